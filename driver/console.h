@@ -1,0 +1,19 @@
+#pragma once
+// The two streams of a run. Every line is written with one system call as it is produced:
+// nothing is held in a buffer, so lines of both streams keep their order on a shared terminal.
+
+#include <string_view>
+
+namespace wirebrief {
+
+// Writes text to standard output as it is.
+void writeOut(std::string_view text);
+
+// Writes text to standard error as it is.
+void writeErr(std::string_view text);
+
+// The logger: one line on standard error, "YYYY/MM/DD HH:MM:SS message", with a line break
+// added unless the message ends with one.
+void logLine(std::string_view message);
+
+}  // namespace wirebrief

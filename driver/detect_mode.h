@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "driver/input_files.h"
+#include "schematic/result.h"
+
+namespace wirebrief {
+
+// Chooses "pro" or "pads" from the operands' extensions and, where these do not settle it, from
+// the content of one file. Prints nothing.
+Result<std::string> detectMode(const std::vector<std::string>& operands, InputFiles& files);
+
+}  // namespace wirebrief

@@ -1,0 +1,76 @@
+#include "driver/flag_set.h"
+
+#include "driver/quote.h"
+
+namespace wirebrief {
+
+void FlagSet::addText(std::string name, std::string initial, std::string description, std::string* target) {
+    *target = std::move(initial);
+    flags_.push_back(Flag{std::move(name), std::move(description), target, nullptr});
+}
+
+void FlagSet::addBool(std::string name, bool initial, std::string description, bool* target) {
+    *target = initial;
+    flags_.push_back(Flag{std::move(name), std::move(description), nullptr, target});
+}
+
+const FlagSet::Flag* FlagSet::find(std::string_view name) const {
+    for (const Flag& flag : flags_) {
+        if (flag.name == name) return &flag;
+    }
+    return nullptr;
+}
+
+bool parseBoolValue(std::string_view value, bool& out) {
+    for (std::string_view yes : {"1", "t", "T", "TRUE", "true", "True"}) {
+        if (value == yes) return out = true, true;
+    }
+    for (std::string_view no : {"0", "f", "F", "FALSE", "false", "False"}) {
+        if (value == no) return out = false, true;
+    }
+    return false;
+}
+
+Result<std::vector<std::string>> FlagSet::parse(const std::vector<std::string>& args) const {
+    std::size_t i = 0;
+    while (i < args.size()) {
+        const std::string& arg = args[i];
+        if (arg == "--") {
+            ++i;
+            break;
+        }
+        if (arg.size() < 2 || arg[0] != '-') break;
+        std::string_view name(arg);
+        name.remove_prefix(name[1] == '-' ? 2 : 1);
+        if (name.empty() || name[0] == '-' || name[0] == '=') return fail("bad flag syntax: " + arg);
+        ++i;
+
+        bool hasValue = false;
+        std::string_view value;
+        if (std::size_t eq = name.find('='); eq != std::string_view::npos) {
+            hasValue = true;
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+        }
+        const Flag* flag = find(name);
+        if (flag == nullptr) return fail("flag provided but not defined: -" + std::string(name));
+
+        if (flag->boolean != nullptr) {
+            if (!hasValue) {
+                *flag->boolean = true;
+            } else if (!parseBoolValue(value, *flag->boolean)) {
+                return fail("invalid boolean value " + quoteText(value) + " for -" + std::string(name) +
+                            ": parse error");
+            }
+            continue;
+        }
+        if (!hasValue) {
+            if (i >= args.size()) return fail("flag needs an argument: -" + std::string(name));
+            value = args[i++];
+        }
+        *flag->text = std::string(value);
+    }
+    return std::vector<std::string>(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+}
+
+}  // namespace wirebrief

@@ -1,0 +1,13 @@
+#include "driver/input_files.h"
+
+#include "readers/file_read.h"
+
+namespace wirebrief {
+
+const Result<std::string>& InputFiles::read(const std::string& path) {
+    auto it = files_.find(path);
+    if (it == files_.end()) it = files_.emplace(path, readWholeFile(path)).first;
+    return it->second;
+}
+
+}  // namespace wirebrief

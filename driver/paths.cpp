@@ -1,0 +1,32 @@
+#include "driver/paths.h"
+
+namespace wirebrief {
+
+std::string_view fileExtension(std::string_view path) {
+    std::size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos) return {};
+    std::size_t slash = path.rfind('/');
+    if (slash != std::string_view::npos && slash > dot) return {};
+    return path.substr(dot);
+}
+
+std::string projectNameFromPath(std::string_view path) {
+    std::string_view base;
+    if (path.empty()) {
+        base = ".";
+    } else {
+        std::string_view trimmed = path;
+        while (!trimmed.empty() && trimmed.back() == '/') trimmed.remove_suffix(1);
+        std::size_t slash = trimmed.rfind('/');
+        base = slash == std::string_view::npos ? trimmed : trimmed.substr(slash + 1);
+        if (base.empty()) base = "/";
+    }
+    std::string_view extension = fileExtension(path);
+    if (!extension.empty() && base.size() >= extension.size() &&
+        base.substr(base.size() - extension.size()) == extension) {
+        base.remove_suffix(extension.size());
+    }
+    return std::string(base);
+}
+
+}  // namespace wirebrief

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace wirebrief {
+
+// The text from the last "." after the last "/" to the end, the dot included; empty when none.
+std::string_view fileExtension(std::string_view path);
+
+// The file name without directories and without its extension: boards/board.rev.asc gives
+// board.rev, a file named .xlsx gives the empty text.
+std::string projectNameFromPath(std::string_view path);
+
+}  // namespace wirebrief

@@ -1,0 +1,88 @@
+#include "readers/text_ops.h"
+
+#include <utf8proc.h>
+
+#include "schematic/utf8.h"
+
+namespace wirebrief {
+
+bool isUnicodeWhiteSpace(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+           c == 0x3000;
+}
+
+namespace {
+
+// Length of the valid UTF-8 character that ends at text[end - 1], or 0 when none does.
+unsigned validCharEndingAt(std::string_view text, std::size_t end) {
+    for (unsigned len = 1; len <= 4 && len <= end; ++len) {
+        DecodedChar c = decodeUtf8(text, end - len);
+        if (c.valid && c.length == len) return len;
+        // Only a lead byte can start a character; stop at the first byte that is not a
+        // continuation byte.
+        if ((static_cast<unsigned char>(text[end - len]) & 0xC0) != 0x80) break;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string_view trimText(std::string_view text) {
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        DecodedChar c = decodeUtf8(text, begin);
+        if (!c.valid || !isUnicodeWhiteSpace(c.code)) break;
+        begin += c.length;
+    }
+    std::size_t end = text.size();
+    while (end > begin) {
+        unsigned len = validCharEndingAt(text, end);
+        if (len == 0 || end - len < begin) break;
+        DecodedChar c = decodeUtf8(text, end - len);
+        if (!isUnicodeWhiteSpace(c.code)) break;
+        end -= len;
+    }
+    return text.substr(begin, end - begin);
+}
+
+std::string lowerCase(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        unsigned char byte = static_cast<unsigned char>(text[pos]);
+        if (byte < 0x80) {
+            out.push_back(byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a')
+                                                     : static_cast<char>(byte));
+            ++pos;
+            continue;
+        }
+        DecodedChar c = decodeUtf8(text, pos);
+        if (!c.valid) {
+            out.push_back(text[pos]);
+        } else {
+            appendUtf8(out, static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(c.code))));
+        }
+        pos += c.length;
+    }
+    return out;
+}
+
+bool isTrueText(std::string_view text) { return lowerCase(trimText(text)) == "true"; }
+
+std::vector<std::string_view> splitText(std::string_view text, char separator) {
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t at = text.find(separator, start);
+        if (at == std::string_view::npos) {
+            pieces.push_back(text.substr(start));
+            return pieces;
+        }
+        pieces.push_back(text.substr(start, at - start));
+        start = at + 1;
+    }
+}
+
+}  // namespace wirebrief

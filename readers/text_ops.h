@@ -1,0 +1,25 @@
+#pragma once
+// Text operations shared by the readers.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wirebrief {
+
+// True for the characters of the Unicode White_Space property.
+bool isUnicodeWhiteSpace(char32_t code);
+
+// Removes every White_Space character from both ends. Invalid UTF-8 bytes are never removed.
+std::string_view trimText(std::string_view text);
+
+// Replaces each character by its simple lower-case mapping; invalid UTF-8 bytes stay as they are.
+std::string lowerCase(std::string_view text);
+
+// True when the text, trimmed and lower-cased, is "true" (the rule of every "depop" value).
+bool isTrueText(std::string_view text);
+
+// All pieces between separators, empty ones included; an empty text gives one empty piece.
+std::vector<std::string_view> splitText(std::string_view text, char separator);
+
+}  // namespace wirebrief

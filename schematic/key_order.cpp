@@ -1,0 +1,166 @@
+#include "schematic/key_order.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include <utf8proc.h>
+
+#include "schematic/safe_sort.h"
+#include "schematic/utf8.h"
+
+namespace wirebrief {
+namespace {
+
+bool isLetter(char32_t c) {
+    if (c < 0x80) return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {
+        case UTF8PROC_CATEGORY_LU:
+        case UTF8PROC_CATEGORY_LL:
+        case UTF8PROC_CATEGORY_LT:
+        case UTF8PROC_CATEGORY_LM:
+        case UTF8PROC_CATEGORY_LO:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool isDigit(char32_t c) {
+    if (c < 0x80) return c >= '0' && c <= '9';
+    return utf8proc_category(static_cast<utf8proc_int32_t>(c)) == UTF8PROC_CATEGORY_ND;
+}
+
+// An unsigned integer of any size, enough for value = value * 10 + digit on digit runs of any
+// length. Digits outside ASCII have values up to about 2^17 (code point minus 48).
+class RunValue {
+public:
+    explicit RunValue(uint32_t start) : limbs_{start} {}
+    void push(uint32_t digit) {
+        uint64_t carry = digit;
+        for (uint32_t& limb : limbs_) {
+            uint64_t v = static_cast<uint64_t>(limb) * 10 + carry;
+            limb = static_cast<uint32_t>(v);
+            carry = v >> 32;
+        }
+        if (carry) limbs_.push_back(static_cast<uint32_t>(carry));
+    }
+    friend int compare(const RunValue& a, const RunValue& b) {
+        auto size = [](const RunValue& v) {
+            std::size_t n = v.limbs_.size();
+            while (n > 1 && v.limbs_[n - 1] == 0) --n;
+            return n;
+        };
+        std::size_t na = size(a), nb = size(b);
+        if (na != nb) return na < nb ? -1 : 1;
+        for (std::size_t i = na; i-- > 0;) {
+            if (a.limbs_[i] != b.limbs_[i]) return a.limbs_[i] < b.limbs_[i] ? -1 : 1;
+        }
+        return 0;
+    }
+
+private:
+    std::vector<uint32_t> limbs_;  // little-endian, base 2^32
+};
+
+struct Cursor {
+    std::string_view text;
+    std::size_t pos = 0;
+    bool atEnd() const { return pos >= text.size(); }
+    char32_t peek() const { return decodeUtf8(text, pos).code; }
+    void next() { pos += decodeUtf8(text, pos).length; }
+};
+
+// Reads the digit run at the cursor into `value`; returns the run length.
+std::size_t readRun(Cursor cursor, RunValue& value) {
+    std::size_t length = 0;
+    while (!cursor.atEnd()) {
+        char32_t c = cursor.peek();
+        if (!isDigit(c)) break;
+        value.push(static_cast<uint32_t>(c) - 48);
+        ++length;
+        cursor.next();
+    }
+    return length;
+}
+
+// Fast path for ASCII digit runs short enough for 64 bits: value plus run length.
+bool readShortAsciiRun(std::string_view text, std::size_t pos, uint64_t start, uint64_t& value,
+                       std::size_t& length) {
+    value = start;
+    length = 0;
+    while (pos + length < text.size()) {
+        unsigned char b = static_cast<unsigned char>(text[pos + length]);
+        if (b >= 0x80) return false;  // maybe a digit outside ASCII
+        if (b < '0' || b > '9') break;
+        if (length == 18) return false;
+        value = value * 10 + (b - '0');
+        ++length;
+    }
+    return true;
+}
+
+}  // namespace
+
+int compareKeyOrder(std::string_view a, std::string_view b) {
+    Cursor ca{a}, cb{b};
+    bool lastWasDigit = false;
+    // Whether the digits directly before the position (in the equal part) include one that is
+    // not "0".
+    bool precedingNonZeroDigit = false;
+    while (!ca.atEnd() && !cb.atEnd()) {
+        DecodedChar x = decodeUtf8(a, ca.pos);
+        DecodedChar y = decodeUtf8(b, cb.pos);
+        if (x.code == y.code) {
+            if (isDigit(x.code)) {
+                if (!lastWasDigit) precedingNonZeroDigit = false;
+                if (x.code != '0') precedingNonZeroDigit = true;
+                lastWasDigit = true;
+            } else {
+                lastWasDigit = false;
+                precedingNonZeroDigit = false;
+            }
+            ca.pos += x.length;
+            cb.pos += y.length;
+            continue;
+        }
+        bool letterX = isLetter(x.code), letterY = isLetter(y.code);
+        if (letterX && letterY) return x.code < y.code ? -1 : 1;
+        if (letterX != letterY) {
+            // After a digit the letter comes first; otherwise the non-letter does.
+            bool aFirst = lastWasDigit ? letterX : letterY;
+            return aFirst ? -1 : 1;
+        }
+        uint32_t start = ((x.code == '0' || y.code == '0') && lastWasDigit && precedingNonZeroDigit) ? 1 : 0;
+        int byValue;
+        std::size_t lenA, lenB;
+        uint64_t va, vb;
+        if (readShortAsciiRun(a, ca.pos, start, va, lenA) && readShortAsciiRun(b, cb.pos, start, vb, lenB)) {
+            byValue = va == vb ? 0 : (va < vb ? -1 : 1);
+        } else {
+            RunValue ra(start), rb(start);
+            lenA = readRun(ca, ra);
+            lenB = readRun(cb, rb);
+            byValue = compare(ra, rb);
+        }
+        if (byValue != 0) return byValue;
+        if (lenA != lenB) return lenA < lenB ? -1 : 1;
+        return x.code < y.code ? -1 : 1;
+    }
+    if (ca.atEnd() && cb.atEnd()) return 0;
+    return ca.atEnd() ? -1 : 1;
+}
+
+bool keyOrderLess(std::string_view a, std::string_view b) {
+    int c = compareKeyOrder(a, b);
+    if (c != 0) return c < 0;
+    return a < b;
+}
+
+void sortInKeyOrder(std::vector<std::string_view>& keys) {
+    // Bytes first, a total order: the key-order sort then starts from an order that depends only
+    // on the set of keys, so the result does too.
+    std::sort(keys.begin(), keys.end());
+    safeSort(keys, keyOrderLess);
+}
+
+}  // namespace wirebrief

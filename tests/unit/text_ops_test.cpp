@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include "readers/text_ops.h"
+
+namespace wirebrief {
+namespace {
+
+TEST(TrimText, RemovesUnicodeWhiteSpaceOnly) {
+    struct Case {
+        std::string in, out;
+    };
+    const Case cases[] = {
+        {"  a b  ", "a b"},
+        {"\t\n\v\f\r x \r\n", "x"},
+        {"\xC2\x85x\xC2\xA0", "x"},                        // U+0085, U+00A0
+        {"\xE3\x80\x80x\xE2\x80\xAF\xE2\x80\xA9", "x"},    // U+3000, U+202F, U+2029
+        {"\xE2\x80\x8Bx", "\xE2\x80\x8Bx"},                // U+200B is no white space
+        {"\xEF\xBB\xBFx", "\xEF\xBB\xBFx"},                // U+FEFF neither
+        {" \xB5 ", "\xB5"},                                // an invalid byte is kept
+        {"\xA0", "\xA0"},                                  // a lone continuation byte is no U+00A0
+        {"\xC2", "\xC2"},
+        {"   ", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(trimText(c.in), c.out) << c.in;
+}
+
+TEST(LowerCase, SimpleMappingAndInvalidBytes) {
+    EXPECT_EQ(lowerCase("TRUE"), "true");
+    EXPECT_EQ(lowerCase("True\xB5"), "true\xB5");
+    EXPECT_EQ(lowerCase("\xC3\x84\xCE\xA9"), "\xC3\xA4\xCF\x89");  // Ä Ω
+    EXPECT_EQ(lowerCase("\xE2\x84\xAA"), "k");                     // KELVIN SIGN
+}
+
+TEST(IsTrueText, TrimsAndLowerCases) {
+    for (const char* yes : {"true", "TRUE", "True", " tRuE \r", "\xC2\xA0true"}) EXPECT_TRUE(isTrueText(yes)) << yes;
+    for (const char* no : {"yes", "1", "false", "", "X", "t rue"}) EXPECT_FALSE(isTrueText(no)) << no;
+}
+
+TEST(SplitText, KeepsEmptyPieces) {
+    using V = std::vector<std::string_view>;
+    EXPECT_EQ(splitText("", ','), V{""});
+    EXPECT_EQ(splitText("a", ','), V{"a"});
+    EXPECT_EQ(splitText(",a,,b,", ','), (V{"", "a", "", "b", ""}));
+}
+
+}  // namespace
+}  // namespace wirebrief
