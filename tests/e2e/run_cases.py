@@ -1,0 +1,177 @@
+#!/usr/bin/env python3
+"""End-to-end cases: run the real binary in a scratch directory and compare, byte for byte, the
+exit status, standard output, standard error (logger timestamps masked) and the files written.
+
+A case is a folder under cases/:
+  case.json        {"args": [...], "status": N,
+                    "setup": "shell commands run in the scratch directory first (optional)",
+                    "combined": true  (optional: stdout and stderr share one pipe, compared as
+                                       expected/combined),
+                    "skip_if_root": "why" (optional)}
+  files/           copied into the scratch directory (optional)
+  expected/stdout, expected/stderr (or expected/combined)
+  expected/outputs/  the exact tree of the "outputs" directory; when absent, the run must leave
+                     no "outputs" behind.
+Logger lines start with "YYYY/MM/DD HH:MM:SS "; expected files write that as "<timestamp> ".
+
+  run_cases.py --binary PATH --cases DIR [--only NAME...] [--update]
+--update rewrites the expected files from the actual run (review the diff before committing).
+"""
+import argparse
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+TIMESTAMP = re.compile(rb"^\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} ", re.M)
+
+
+def mask(data):
+    return TIMESTAMP.sub(b"<timestamp> ", data)
+
+
+def read_tree(root):
+    tree = {}
+    for dirpath, dirnames, filenames in os.walk(root):
+        dirnames.sort()
+        for name in sorted(filenames):
+            full = os.path.join(dirpath, name)
+            rel = os.path.relpath(full, root)
+            if os.path.islink(full):
+                tree[rel] = b"<link>"
+            else:
+                with open(full, "rb") as f:
+                    tree[rel] = f.read()
+        for name in dirnames:
+            full = os.path.join(dirpath, name)
+            if not os.listdir(full):
+                tree[os.path.relpath(full, root) + "/"] = b"<empty directory>"
+    return tree
+
+
+def write_tree(root, tree):
+    shutil.rmtree(root, ignore_errors=True)
+    for rel, data in tree.items():
+        full = os.path.join(root, rel)
+        if rel.endswith("/"):
+            os.makedirs(full, exist_ok=True)
+            continue
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "wb") as f:
+            f.write(data)
+
+
+def read_file(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def show(data, limit=4000):
+    text = data.decode("utf-8", "backslashreplace")
+    return text if len(text) <= limit else text[:limit] + "\n[... cut]"
+
+
+def run_case(binary, case_dir, update):
+    spec = json.loads(read_file(os.path.join(case_dir, "case.json")))
+    if spec.get("skip_if_root") and os.geteuid() == 0:
+        return "skip", spec["skip_if_root"]
+    expected_dir = os.path.join(case_dir, "expected")
+    with tempfile.TemporaryDirectory(prefix="wirebrief-e2e-") as scratch:
+        files = os.path.join(case_dir, "files")
+        if os.path.isdir(files):
+            shutil.copytree(files, scratch, dirs_exist_ok=True, symlinks=True)
+        if spec.get("setup"):
+            subprocess.run(["sh", "-e", "-c", spec["setup"]], cwd=scratch, check=True)
+        combined = spec.get("combined", False)
+        proc = subprocess.run(
+            [binary] + spec["args"], cwd=scratch,
+            stdout=subprocess.PIPE, stderr=subprocess.STDOUT if combined else subprocess.PIPE,
+            timeout=spec.get("timeout", 120))
+        actual = {"status": proc.returncode}
+        if combined:
+            actual["combined"] = mask(proc.stdout)
+        else:
+            actual["stdout"] = proc.stdout
+            actual["stderr"] = mask(proc.stderr)
+        outputs = os.path.join(scratch, "outputs")
+        actual_tree = read_tree(outputs) if os.path.isdir(outputs) and not os.path.islink(outputs) else None
+        if spec.get("teardown"):
+            subprocess.run(["sh", "-c", spec["teardown"]], cwd=scratch)
+
+    if update:
+        spec["status"] = actual["status"]
+        with open(os.path.join(case_dir, "case.json"), "w") as f:
+            json.dump(spec, f, indent=2, ensure_ascii=False)
+            f.write("\n")
+        os.makedirs(expected_dir, exist_ok=True)
+        for stream in ("stdout", "stderr", "combined"):
+            path = os.path.join(expected_dir, stream)
+            if stream in actual:
+                with open(path, "wb") as f:
+                    f.write(actual[stream])
+            elif os.path.exists(path):
+                os.remove(path)
+        if actual_tree is None:
+            shutil.rmtree(os.path.join(expected_dir, "outputs"), ignore_errors=True)
+        else:
+            write_tree(os.path.join(expected_dir, "outputs"), actual_tree)
+        return "updated", ""
+
+    problems = []
+    if actual["status"] != spec.get("status"):
+        problems.append(f"exit status {actual['status']}, expected {spec.get('status')}")
+    for stream in ("stdout", "stderr", "combined"):
+        if stream not in actual:
+            continue
+        want = read_file(os.path.join(expected_dir, stream))
+        if actual[stream] != want:
+            problems.append(f"{stream} differs\n--- expected\n{show(want)}\n--- actual\n{show(actual[stream])}")
+    expected_outputs = os.path.join(expected_dir, "outputs")
+    want_tree = read_tree(expected_outputs) if os.path.isdir(expected_outputs) else None
+    if want_tree != actual_tree:
+        if want_tree is None:
+            problems.append(f"an outputs directory was left behind: {sorted(actual_tree)}")
+        elif actual_tree is None:
+            problems.append("no outputs directory was written")
+        else:
+            for name in sorted(set(want_tree) | set(actual_tree)):
+                w, a = want_tree.get(name), actual_tree.get(name)
+                if w != a:
+                    problems.append(f"outputs/{name} differs\n--- expected\n{show(w or b'<missing>')}"
+                                    f"\n--- actual\n{show(a or b'<missing>')}")
+    return ("fail", "\n".join(problems)) if problems else ("pass", "")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--binary", required=True)
+    parser.add_argument("--cases", required=True)
+    parser.add_argument("--only", nargs="*")
+    parser.add_argument("--update", action="store_true")
+    args = parser.parse_args()
+    binary = os.path.abspath(args.binary)
+    names = sorted(n for n in os.listdir(args.cases) if os.path.isfile(os.path.join(args.cases, n, "case.json")))
+    if args.only:
+        names = [n for n in names if n in args.only]
+    failed = 0
+    counts = {}
+    for name in names:
+        try:
+            outcome, detail = run_case(binary, os.path.join(args.cases, name), args.update)
+        except Exception as error:  # a broken case is a failure, not a crash of the runner
+            outcome, detail = "fail", f"{type(error).__name__}: {error}"
+        counts[outcome] = counts.get(outcome, 0) + 1
+        if outcome == "fail":
+            failed += 1
+            print(f"FAIL {name}\n{detail}\n")
+        elif outcome == "skip":
+            print(f"skip {name}: {detail}")
+    print(", ".join(f"{v} {k}" for k, v in sorted(counts.items())) or "no cases")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
