@@ -7,7 +7,9 @@ A case is a folder under cases/:
                     "setup": "shell commands run in the scratch directory first (optional)",
                     "combined": true  (optional: stdout and stderr share one pipe, compared as
                                        expected/combined),
-                    "skip_if_root": "why" (optional)}
+                    "skip_if_root": "why" (optional),
+                    "as_user": "nobody" (optional: when run as root, the binary runs as this
+                               user, so that permission checks apply)}
   files/           copied into the scratch directory (optional)
   expected/stdout, expected/stderr (or expected/combined)
   expected/outputs/  the exact tree of the "outputs" directory; when absent, the run must leave
@@ -86,8 +88,12 @@ def run_case(binary, case_dir, update):
         if spec.get("setup"):
             subprocess.run(["sh", "-e", "-c", spec["setup"]], cwd=scratch, check=True)
         combined = spec.get("combined", False)
+        command = [binary] + spec["args"]
+        if spec.get("as_user") and os.geteuid() == 0:
+            os.chmod(scratch, 0o777)
+            command = ["setpriv", "--reuid=" + spec["as_user"], "--regid=nogroup", "--clear-groups"] + command
         proc = subprocess.run(
-            [binary] + spec["args"], cwd=scratch,
+            command, cwd=scratch,
             stdout=subprocess.PIPE, stderr=subprocess.STDOUT if combined else subprocess.PIPE,
             timeout=spec.get("timeout", 120))
         actual = {"status": proc.returncode}
