@@ -1,166 +1,178 @@
 #include "readers/xlsx/number_format.h"
 
-#include <array>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstring>
+#include <functional>
+#include <unordered_map>
+
+#include "readers/xlsx/decimal_digits.h"
+#include "readers/xlsx/format_code_parse.h"
+#include "readers/xlsx/format_date.h"
+#include "readers/xlsx/format_number.h"
 
 namespace wirebrief::xlsx {
 
 namespace {
 
-// A finite double as its shortest round-trip decimal digits: value = 0.d1d2...dn x 10^point,
-// with d1 != 0 unless the value is zero (then no digits at all).
-struct Decimal {
-    std::array<char, 32> digits{};
-    int count = 0;
-    int point = 0;
-    bool negative = false;
-};
+using numfmt::Comparison;
+using numfmt::FormatCode;
+using numfmt::Section;
+using numfmt::SectionKind;
+using numfmt::TokenKind;
 
-Decimal toDecimal(double value) {
-    Decimal d;
-    d.negative = std::signbit(value) && value != 0;
-    if (value == 0 || !std::isfinite(value)) return d;
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific);
-    const char* p = buf;
-    const char* end = res.ptr;
-    for (; p < end && *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9') d.digits[d.count++] = *p;
-    int exp = 0;
-    if (p < end) std::from_chars(p + 1 + (p[1] == '+'), end, exp);
-    d.point = exp + 1;
-    while (d.count > 0 && d.digits[d.count - 1] == '0') --d.count;
-    return d;
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool isGeneralWord(std::string_view code) {
+    constexpr std::string_view word = "general";
+    if (code.size() != word.size()) return false;
+    for (size_t i = 0; i < word.size(); ++i)
+        if (lower(code[i]) != word[i]) return false;
+    return true;
 }
 
-// Rounds to at most `significant` digits, half away from zero on the decimal digits.
-void roundSignificant(Decimal& d, int significant) {
-    if (d.count <= significant) return;
-    bool up = d.digits[significant] >= '5';
-    d.count = significant;
-    if (up) {
-        int i = significant - 1;
-        while (i >= 0 && d.digits[i] == '9') --i;
-        if (i < 0) {
-            d.digits[0] = '1';
-            d.count = 1;
-            ++d.point;
-        } else {
-            ++d.digits[i];
-            d.count = i + 1;
-        }
-    }
-    while (d.count > 0 && d.digits[d.count - 1] == '0') --d.count;
-}
-
-// Characters of the positional form, not counting the decimal point (a minus sign counts).
-int positionalLength(const Decimal& d) {
-    if (d.count == 0) return 1;
-    int n = d.point > 0 ? std::max(d.count, d.point) : d.count - d.point + 1;
-    return n + (d.negative ? 1 : 0);
-}
-
-void appendPositional(std::string& out, const Decimal& d) {
-    if (d.negative) out += '-';
-    if (d.count == 0) {
-        out += '0';
-        return;
-    }
-    if (d.point <= 0) {
-        out += "0.";
-        out.append(static_cast<size_t>(-d.point), '0');
-        out.append(d.digits.data(), static_cast<size_t>(d.count));
-        return;
-    }
-    if (d.count <= d.point) {
-        out.append(d.digits.data(), static_cast<size_t>(d.count));
-        out.append(static_cast<size_t>(d.point - d.count), '0');
-        return;
-    }
-    out.append(d.digits.data(), static_cast<size_t>(d.point));
-    out += '.';
-    out.append(d.digits.data() + d.point, static_cast<size_t>(d.count - d.point));
-}
-
-void appendExponent(std::string& out, const Decimal& d) {
-    if (d.negative) out += '-';
-    out += d.digits[0];
-    if (d.count > 1) {
-        out += '.';
-        out.append(d.digits.data() + 1, static_cast<size_t>(d.count - 1));
-    }
-    int exp = d.point - 1;
-    out += 'E';
-    out += exp < 0 ? '-' : '+';
-    exp = std::abs(exp);
-    if (exp < 10) out += '0';
-    char buf[8];
-    auto res = std::to_chars(buf, buf + sizeof buf, exp);
-    out.append(buf, res.ptr);
-}
-
-// The general text of a value: positional when it has at most `maxChars` characters, else at
-// most `significant` digits, in exponent form when the decimal exponent is below -4 or at least
-// `expFrom`.
-std::string generalText(double value, int maxChars, int significant, int expFrom) {
-    Decimal d = toDecimal(value);
+// The General format on its own: numbers longer than 11 characters are shortened, any other
+// value keeps its text.
+std::string applyGeneral(const CellValue& value) {
+    if (!value.isNumber) return value.text;
+    const numfmt::Decimal d = numfmt::toDecimal(value.number);
+    if (numfmt::positionalLength(d) <= 11) return value.text;
     std::string out;
-    if (positionalLength(d) <= maxChars) {
-        appendPositional(out, d);
-        return out;
-    }
-    roundSignificant(d, significant);
-    int exp = d.point - 1;
-    if (d.count > 0 && (exp < -4 || exp >= expFrom))
-        appendExponent(out, d);
-    else
-        appendPositional(out, d);
+    numfmt::appendGeneralFormat(out, d);
     return out;
 }
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
+// Parsed codes by their text. A sheet uses a handful of codes over and over; the bound only
+// guards against a workbook with an endless supply of them.
+struct CodeHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+const FormatCode& parsedCode(std::string_view code) {
+    thread_local std::unordered_map<std::string, FormatCode, CodeHash, std::equal_to<>> cache;
+    constexpr size_t kMaxCodes = 256;
+    if (auto it = cache.find(code); it != cache.end()) return it->second;
+    if (cache.size() >= kMaxCodes) cache.clear();
+    return cache.emplace(std::string(code), numfmt::parseFormatCode(code)).first->second;
+}
+
+bool matches(Comparison c, double operand, double v) {
+    switch (c) {
+        case Comparison::Less: return v < operand;
+        case Comparison::LessEqual: return v <= operand;
+        case Comparison::Greater: return v > operand;
+        case Comparison::GreaterEqual: return v >= operand;
+        case Comparison::Equal: return v == operand;
+        case Comparison::NotEqual: return v != operand;
+        case Comparison::None: return true;
     }
     return true;
+}
+
+// A condition that only negative numbers meet: its section is written for them and carries
+// its own sign, like the second section of a code without conditions.
+bool onlyNegatives(Comparison c, double operand) {
+    return (c == Comparison::Less && operand <= 0) || (c == Comparison::LessEqual && operand < 0) ||
+           (c == Comparison::Equal && operand < 0);
+}
+
+struct Choice {
+    int section = -1;  // -1: the code has no section for the value
+    bool minus = false;
+};
+
+Choice chooseSection(const FormatCode& code, double v) {
+    const int count = static_cast<int>(code.sections.size());
+    auto usable = [&](int i) { return i < count && !code.isText(i); };
+    Choice choice;
+    if (!code.hasCondition) {
+        // Positive: the first section. Negative: the second, else the first with a minus sign.
+        // Zero: the third, else the first.
+        if (v < 0 && usable(1)) {
+            choice.section = 1;
+        } else if (v == 0 && usable(2)) {
+            choice.section = 2;
+        } else if (usable(0)) {
+            choice.section = 0;
+            choice.minus = v < 0;
+        }
+        return choice;
+    }
+    // With conditions the sections are tried in order. A section without a condition of its own
+    // stands for what it stands for without conditions (first: positive, second: negative, when
+    // a third section follows for the rest), else it takes every value that reaches it.
+    const bool third = usable(2);
+    for (int i = 0; i < std::min(count, 3); ++i) {
+        if (!usable(i)) continue;
+        const Section& s = code.sections[static_cast<size_t>(i)];
+        Comparison c = s.comparison;
+        double operand = s.operand;
+        if (c == Comparison::None && third && i < 2) {
+            c = i == 0 ? Comparison::Greater : Comparison::Less;
+            operand = 0;
+        }
+        if (!matches(c, operand, v)) continue;
+        choice.section = i;
+        choice.minus = v < 0 && !onlyNegatives(c, operand);
+        return choice;
+    }
+    return choice;
+}
+
+std::string renderText(const Section& section, const std::string& text) {
+    std::string out;
+    for (const numfmt::Token& t : section.tokens) {
+        if (t.kind == TokenKind::Literal) out += section.literal(t);
+        else if (t.kind == TokenKind::TextValue || t.kind == TokenKind::General) out += text;
+    }
+    return out;
 }
 
 }  // namespace
 
 bool parseDecimalNumber(std::string_view text, double& value) {
-    size_t i = 0;
     const size_t n = text.size();
+    size_t i = 0;
+    const bool negative = n > 0 && text[0] == '-';
     if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+    const size_t mantissaStart = i;
+    // Decimal exponent of the leading significant digit, to tell overflow from underflow.
+    long long magnitude = 0;
+    bool significant = false;
     size_t digits = 0;
-    while (i < n && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
+    for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
+        significant |= text[i] != '0';
+        if (significant) ++magnitude;
+    }
     if (i < n && text[i] == '.') {
-        ++i;
-        while (i < n && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
+        for (++i; i < n && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
+            if (significant) continue;
+            if (text[i] != '0') significant = true;
+            else --magnitude;
+        }
     }
     if (digits == 0) return false;
     if (i < n && (text[i] == 'e' || text[i] == 'E')) {
         ++i;
+        const bool negativeExponent = i < n && text[i] == '-';
         if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
-        size_t expDigits = 0;
-        while (i < n && text[i] >= '0' && text[i] <= '9') ++i, ++expDigits;
-        if (expDigits == 0) return false;
+        long long exponent = 0;
+        size_t exponentDigits = 0;
+        for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i, ++exponentDigits)
+            exponent = std::min(exponent * 10 + (text[i] - '0'), 1000000LL);
+        if (exponentDigits == 0) return false;
+        magnitude += negativeExponent ? -exponent : exponent;
     }
     if (i != n) return false;
-    // from_chars takes no leading '+'.
-    size_t start = text[0] == '+' ? 1 : 0;
     double v = 0;
-    auto res = std::from_chars(text.data() + start, text.data() + n, v);
+    // from_chars takes no leading '+'.
+    const size_t start = text[0] == '+' ? mantissaStart : 0;
+    const auto res = std::from_chars(text.data() + start, text.data() + n, v);
     if (res.ec == std::errc::result_out_of_range) {
         // Too small for a double reads as zero; too large is no number a cell can hold.
-        bool tiny = std::fabs(v) < 1;
-        if (!tiny) return false;
-        v = text[0] == '-' ? -0.0 : 0.0;
+        if (magnitude > 0) return false;
+        v = negative ? -0.0 : 0.0;
     } else if (res.ec != std::errc() || res.ptr != text.data() + n) {
         return false;
     }
@@ -168,7 +180,12 @@ bool parseDecimalNumber(std::string_view text, double& value) {
     return true;
 }
 
-std::string generalNumberText(double value) { return generalText(value, 15, 15, 15); }
+std::string generalNumberText(double value) {
+    std::string out;
+    numfmt::Decimal d = numfmt::toDecimal(value);
+    numfmt::appendGeneral(out, d, 15, 15, 15);
+    return out;
+}
 
 std::optional<std::string_view> builtinFormatCode(int id) {
     switch (id) {
@@ -208,14 +225,26 @@ std::optional<std::string_view> builtinFormatCode(int id) {
     }
 }
 
-std::string applyFormatCode(std::string_view code, const CellValue& value, bool /*date1904*/) {
-    if (value.isNumber && equalsNoCase(code, "general")) {
-        if (!std::isfinite(value.number)) return value.text;
-        Decimal d = toDecimal(value.number);
-        if (positionalLength(d) <= 11) return value.text;
-        return generalText(value.number, 11, 10, 10);
+std::string applyFormatCode(std::string_view code, const CellValue& value, bool date1904) {
+    if (value.isNumber && !std::isfinite(value.number)) return value.text;
+    // An empty code formats nothing, like General.
+    if (code.empty() || isGeneralWord(code)) return applyGeneral(value);
+    const FormatCode& parsed = parsedCode(code);
+    if (parsed.tooManySections) return value.text;
+    if (!value.isNumber) {
+        if (parsed.textSection < 0) return value.text;
+        return renderText(parsed.sections[static_cast<size_t>(parsed.textSection)], value.text);
     }
-    return value.text;
+    const Choice choice = chooseSection(parsed, value.number);
+    if (choice.section < 0) return value.text;
+    const Section& section = parsed.sections[static_cast<size_t>(choice.section)];
+    const double magnitude = std::fabs(value.number);
+    std::string out;
+    if (section.kind == SectionKind::Date)
+        numfmt::renderDateSection(section, choice.minus ? -magnitude : magnitude, date1904, out);
+    else
+        numfmt::renderNumberSection(section, magnitude, choice.minus, out);
+    return out;
 }
 
 }  // namespace wirebrief::xlsx

@@ -1,0 +1,504 @@
+#include "readers/xlsx/format_code_parse.h"
+
+#include <algorithm>
+
+#include "readers/xlsx/number_format.h"
+
+namespace wirebrief::xlsx::numfmt {
+
+namespace {
+
+// A token before the section knows what it is: date letters, digits and the like are read the
+// same way in every section and get their meaning from the section they end up in.
+enum class Raw : std::uint8_t {
+    Literal, Digit, FixedDigit, Point, Comma, Percent, Slash, Exponent, At, General,
+    Letter, AmPm, AP, Elapsed,
+};
+
+struct RawToken {
+    Raw kind = Raw::Literal;
+    char ch = 0;        // Digit / FixedDigit: the digit; Letter / Elapsed: the lower-case letter;
+                        // Exponent: the written E; AP: the written A
+    char sign = 0;      // Exponent
+    std::uint32_t count = 0;
+    std::string text;   // Literal: the text shown; other kinds: the characters as written
+};
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool startsWithNoCase(std::string_view s, size_t at, std::string_view word) {
+    if (s.size() - at < word.size()) return false;
+    for (size_t i = 0; i < word.size(); ++i)
+        if (lower(s[at + i]) != word[i]) return false;
+    return true;
+}
+
+// Bytes of the UTF-8 sequence that starts at s[i], clamped to the text.
+size_t codePointLength(std::string_view s, size_t i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    size_t n = b < 0xC0 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : b < 0xF8 ? 4 : 1;
+    return std::min(n, s.size() - i);
+}
+
+// Splits at ";" outside quotes, brackets and the one-character escapes \ _ *.
+std::vector<std::string_view> splitSections(std::string_view code) {
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    for (size_t i = 0; i < code.size(); ++i) {
+        const char c = code[i];
+        if (c == '"') {
+            const size_t close = code.find('"', i + 1);
+            i = close == std::string_view::npos ? code.size() - 1 : close;
+        } else if (c == '\\' || c == '_' || c == '*') {
+            ++i;
+        } else if (c == '[') {
+            const size_t close = code.find(']', i + 1);
+            if (close != std::string_view::npos) i = close;
+        } else if (c == ';') {
+            parts.push_back(code.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    parts.push_back(code.substr(start));
+    return parts;
+}
+
+void pushLiteral(std::vector<RawToken>& out, std::string_view text) {
+    if (text.empty()) return;
+    if (!out.empty() && out.back().kind == Raw::Literal) {
+        out.back().text += text;
+        return;
+    }
+    RawToken t;
+    t.text = std::string(text);
+    out.push_back(std::move(t));
+}
+
+void push(std::vector<RawToken>& out, Raw kind, char ch, std::string_view written, std::uint32_t count = 1) {
+    RawToken t;
+    t.kind = kind;
+    t.ch = ch;
+    t.count = count;
+    t.text = std::string(written);
+    out.push_back(std::move(t));
+}
+
+// [...] contents: elapsed time, a condition, a currency or locale tag; anything else (colours,
+// numeral systems) changes nothing in the text.
+void readBracket(std::string_view inner, std::vector<RawToken>& out, Section& section) {
+    if (inner.empty()) return;
+    const char first = lower(inner[0]);
+    if ((first == 'h' || first == 'm' || first == 's') &&
+        std::all_of(inner.begin(), inner.end(), [first](char c) { return lower(c) == first; })) {
+        push(out, Raw::Elapsed, first, inner, static_cast<std::uint32_t>(inner.size()));
+        return;
+    }
+    if (first == '<' || first == '>' || first == '=') {
+        Comparison cmp = Comparison::Equal;
+        size_t len = 1;
+        if (inner.substr(0, 2) == "<=") cmp = Comparison::LessEqual, len = 2;
+        else if (inner.substr(0, 2) == ">=") cmp = Comparison::GreaterEqual, len = 2;
+        else if (inner.substr(0, 2) == "<>") cmp = Comparison::NotEqual, len = 2;
+        else if (first == '<') cmp = Comparison::Less;
+        else if (first == '>') cmp = Comparison::Greater;
+        std::string_view rest = inner.substr(len);
+        while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+        while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
+        double operand = 0;
+        if (section.comparison == Comparison::None && parseDecimalNumber(rest, operand)) {
+            section.comparison = cmp;
+            section.operand = operand;
+        }
+        return;
+    }
+    if (first == '$') {
+        // [$USD-409]: the text between "$" and "-" is shown, the locale after it is not.
+        std::string_view symbol = inner.substr(1);
+        symbol = symbol.substr(0, symbol.find('-'));
+        pushLiteral(out, symbol);
+    }
+}
+
+std::vector<RawToken> tokenize(std::string_view s, Section& section) {
+    std::vector<RawToken> out;
+    size_t i = 0;
+    while (i < s.size()) {
+        const char c = s[i];
+        const char lc = lower(c);
+        if (c == '"') {
+            size_t close = s.find('"', i + 1);
+            if (close == std::string_view::npos) close = s.size();
+            pushLiteral(out, s.substr(i + 1, close - i - 1));
+            i = close + 1;
+        } else if (c == '\\') {
+            if (i + 1 < s.size()) {
+                const size_t n = codePointLength(s, i + 1);
+                pushLiteral(out, s.substr(i + 1, n));
+                i += 1 + n;
+            } else {
+                ++i;
+            }
+        } else if (c == '_' || c == '*') {
+            // "_x" leaves room as wide as x: one space in a one-line text. "*x" repeats x to
+            // fill the cell; a text has no cell width to fill, so it shows nothing.
+            if (c == '_') pushLiteral(out, " ");
+            i += 1 + (i + 1 < s.size() ? codePointLength(s, i + 1) : 0);
+        } else if (c == '[') {
+            const size_t close = s.find(']', i + 1);
+            if (close == std::string_view::npos) {
+                pushLiteral(out, "[");
+                ++i;
+            } else {
+                readBracket(s.substr(i + 1, close - i - 1), out, section);
+                i = close + 1;
+            }
+        } else if (lc == 'g' && startsWithNoCase(s, i, "general")) {
+            push(out, Raw::General, 0, s.substr(i, 7));
+            i += 7;
+        } else if (lc == 'a' && startsWithNoCase(s, i, "am/pm")) {
+            push(out, Raw::AmPm, 0, s.substr(i, 5));
+            i += 5;
+        } else if (lc == 'a' && startsWithNoCase(s, i, "a/p")) {
+            push(out, Raw::AP, c, s.substr(i, 3));
+            i += 3;
+        } else if (lc == 'e' && i + 1 < s.size() && (s[i + 1] == '+' || s[i + 1] == '-')) {
+            push(out, Raw::Exponent, c, s.substr(i, 2));
+            out.back().sign = s[i + 1];
+            i += 2;
+        } else if (lc == 'y' || lc == 'm' || lc == 'd' || lc == 'h' || lc == 's' || lc == 'e') {
+            size_t j = i;
+            while (j < s.size() && lower(s[j]) == lc) ++j;
+            push(out, Raw::Letter, lc, s.substr(i, j - i), static_cast<std::uint32_t>(j - i));
+            i = j;
+        } else if (c == '0' || c == '#' || c == '?') {
+            push(out, Raw::Digit, c, s.substr(i, 1));
+            ++i;
+        } else if (c >= '1' && c <= '9') {
+            push(out, Raw::FixedDigit, c, s.substr(i, 1));
+            ++i;
+        } else if (c == '.' || c == ',' || c == '%' || c == '/' || c == '@') {
+            const Raw kind = c == '.' ? Raw::Point : c == ',' ? Raw::Comma : c == '%' ? Raw::Percent
+                           : c == '/' ? Raw::Slash : Raw::At;
+            push(out, kind, c, s.substr(i, 1));
+            ++i;
+        } else {
+            const size_t n = codePointLength(s, i);
+            pushLiteral(out, s.substr(i, n));
+            i += n;
+        }
+    }
+    return out;
+}
+
+void addLiteral(Section& section, std::string_view text) {
+    if (text.empty()) return;
+    if (!section.tokens.empty() && section.tokens.back().kind == TokenKind::Literal) {
+        section.literals += text;
+        section.tokens.back().length += static_cast<std::uint32_t>(text.size());
+        return;
+    }
+    Token t;
+    t.kind = TokenKind::Literal;
+    t.offset = static_cast<std::uint32_t>(section.literals.size());
+    t.length = static_cast<std::uint32_t>(text.size());
+    section.literals += text;
+    section.tokens.push_back(t);
+}
+
+void addToken(Section& section, TokenKind kind, char ch = 0, std::uint32_t count = 0) {
+    Token t;
+    t.kind = kind;
+    t.ch = ch;
+    t.count = count;
+    section.tokens.push_back(t);
+}
+
+// A point right after seconds followed by zeros: a fraction of a second (ss.00).
+bool isSubSecondAt(const std::vector<RawToken>& raw, size_t i) {
+    if (raw[i].kind != Raw::Point || i == 0 || i + 1 >= raw.size()) return false;
+    const RawToken& before = raw[i - 1];
+    const bool afterSeconds = (before.kind == Raw::Letter || before.kind == Raw::Elapsed) && before.ch == 's';
+    return afterSeconds && raw[i + 1].kind == Raw::Digit && raw[i + 1].ch == '0';
+}
+
+void buildText(const std::vector<RawToken>& raw, Section& section) {
+    section.kind = SectionKind::Text;
+    for (const RawToken& t : raw) {
+        switch (t.kind) {
+            case Raw::At: addToken(section, TokenKind::TextValue); break;
+            case Raw::General: addToken(section, TokenKind::General); break;
+            case Raw::Digit: break;  // no number to put there
+            default: addLiteral(section, t.text); break;
+        }
+    }
+}
+
+bool isDatePart(TokenKind k) {
+    switch (k) {
+        case TokenKind::Year: case TokenKind::Month: case TokenKind::Day: case TokenKind::Hour:
+        case TokenKind::Minute: case TokenKind::Second: case TokenKind::ElapsedHour:
+        case TokenKind::ElapsedMinute: case TokenKind::ElapsedSecond:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void buildDate(const std::vector<RawToken>& raw, Section& section) {
+    section.kind = SectionKind::Date;
+    std::vector<size_t> monthOrMinute;  // m and mm: decided once all parts are known
+    for (size_t i = 0; i < raw.size(); ++i) {
+        const RawToken& t = raw[i];
+        switch (t.kind) {
+            case Raw::Letter: {
+                const std::uint32_t n = t.count;
+                switch (t.ch) {
+                    case 'y': addToken(section, TokenKind::Year, 0, n <= 2 ? 2 : 4); break;
+                    case 'e': addToken(section, TokenKind::Year, 0, 4); break;
+                    case 'd': addToken(section, TokenKind::Day, 0, std::min<std::uint32_t>(n, 4)); break;
+                    case 'h': addToken(section, TokenKind::Hour, 0, std::min<std::uint32_t>(n, 2)); break;
+                    case 's': addToken(section, TokenKind::Second, 0, std::min<std::uint32_t>(n, 2)); break;
+                    default:  // 'm'
+                        if (n <= 2) monthOrMinute.push_back(section.tokens.size());
+                        addToken(section, TokenKind::Month, 0, n <= 5 ? n : 4);
+                        break;
+                }
+                break;
+            }
+            case Raw::Elapsed: {
+                const TokenKind k = t.ch == 'h' ? TokenKind::ElapsedHour
+                                  : t.ch == 'm' ? TokenKind::ElapsedMinute : TokenKind::ElapsedSecond;
+                addToken(section, k, 0, t.count);
+                break;
+            }
+            case Raw::AmPm:
+                addToken(section, TokenKind::AmPm);
+                section.twelveHour = true;
+                break;
+            case Raw::AP:
+                addToken(section, TokenKind::AP, t.ch);
+                section.twelveHour = true;
+                break;
+            case Raw::Point:
+                if (isSubSecondAt(raw, i)) {
+                    // Three digits at most, as applications allow; further zeros show nothing.
+                    std::uint32_t zeros = 0;
+                    while (i + 1 < raw.size() && raw[i + 1].kind == Raw::Digit && raw[i + 1].ch == '0') ++zeros, ++i;
+                    const std::uint32_t shown = std::min<std::uint32_t>(zeros, 3);
+                    addToken(section, TokenKind::SubSecond, 0, shown);
+                    section.subSecondDigits = std::max(section.subSecondDigits, static_cast<int>(shown));
+                    break;
+                }
+                addLiteral(section, t.text);
+                break;
+            default:
+                addLiteral(section, t.text);
+                break;
+        }
+    }
+    // m and mm are minutes right after an hour or right before a second, months otherwise.
+    for (size_t at : monthOrMinute) {
+        bool minute = false;
+        for (size_t j = at; j-- > 0;) {
+            const TokenKind k = section.tokens[j].kind;
+            if (!isDatePart(k)) continue;
+            minute = k == TokenKind::Hour || k == TokenKind::ElapsedHour;
+            break;
+        }
+        for (size_t j = at + 1; !minute && j < section.tokens.size(); ++j) {
+            const TokenKind k = section.tokens[j].kind;
+            if (!isDatePart(k)) continue;
+            minute = k == TokenKind::Second || k == TokenKind::ElapsedSecond;
+            break;
+        }
+        if (minute) section.tokens[at].kind = TokenKind::Minute;
+    }
+}
+
+void buildNumber(const std::vector<RawToken>& raw, Section& section) {
+    const size_t n = raw.size();
+    std::vector<DigitRole> roles(n, DigitRole::None);
+
+    size_t exponentAt = n;
+    for (size_t i = 0, digitsBefore = 0; i < n; ++i) {
+        if (raw[i].kind == Raw::Digit) ++digitsBefore;
+        if (raw[i].kind == Raw::Exponent && digitsBefore > 0) {
+            exponentAt = i;
+            break;
+        }
+    }
+    size_t slashAt = n;
+    if (exponentAt == n) {
+        for (size_t i = 1; i + 1 < n; ++i) {
+            if (raw[i].kind == Raw::Slash && raw[i - 1].kind == Raw::Digit &&
+                (raw[i + 1].kind == Raw::Digit || raw[i + 1].kind == Raw::FixedDigit)) {
+                slashAt = i;
+                break;
+            }
+        }
+    }
+
+    size_t pointAt = n;
+    std::vector<bool> fixedDenominator(n, false);
+    if (slashAt < n) {
+        section.kind = SectionKind::Fraction;
+        size_t numeratorStart = slashAt;
+        while (numeratorStart > 0 && raw[numeratorStart - 1].kind == Raw::Digit) --numeratorStart;
+        for (size_t i = 0; i < n; ++i) {
+            if (raw[i].kind != Raw::Digit) continue;
+            if (i < numeratorStart) roles[i] = DigitRole::Integer;
+            else if (i < slashAt) roles[i] = DigitRole::Numerator;
+        }
+        size_t j = slashAt + 1;
+        if (raw[j].kind == Raw::FixedDigit) {
+            std::int64_t value = 0;
+            for (; j < n && (raw[j].kind == Raw::FixedDigit || (raw[j].kind == Raw::Digit && raw[j].ch == '0')); ++j) {
+                if (value < 100000000) value = value * 10 + (raw[j].ch - '0');
+                fixedDenominator[j] = true;
+            }
+            section.fixedDenominator = value;
+        } else {
+            for (; j < n && raw[j].kind == Raw::Digit; ++j) roles[j] = DigitRole::Denominator;
+        }
+    } else {
+        section.kind = exponentAt < n ? SectionKind::Scientific : SectionKind::Number;
+        for (size_t i = 0; i < exponentAt; ++i)
+            if (raw[i].kind == Raw::Point) {
+                pointAt = i;
+                break;
+            }
+        for (size_t i = 0; i < n; ++i) {
+            if (raw[i].kind != Raw::Digit) continue;
+            roles[i] = i > exponentAt ? DigitRole::Exponent : i > pointAt ? DigitRole::Decimal : DigitRole::Integer;
+        }
+    }
+
+    for (size_t i = 0; i < n; ++i) {
+        const RawToken& t = raw[i];
+        switch (t.kind) {
+            case Raw::Digit:
+                if (roles[i] == DigitRole::None) {
+                    if (fixedDenominator[i]) break;
+                    addLiteral(section, t.text);
+                    break;
+                }
+                addToken(section, TokenKind::Digit, t.ch);
+                section.tokens.back().role = roles[i];
+                switch (roles[i]) {
+                    case DigitRole::Integer: ++section.integerDigits; break;
+                    case DigitRole::Decimal: ++section.decimalDigits; break;
+                    case DigitRole::Exponent: ++section.exponentDigits; break;
+                    case DigitRole::Numerator: ++section.numeratorDigits; break;
+                    default: ++section.denominatorDigits; break;
+                }
+                if (roles[i] == DigitRole::Integer && t.ch == '#') section.engineering = true;
+                break;
+            case Raw::FixedDigit:
+                if (!fixedDenominator[i]) {
+                    addLiteral(section, t.text);
+                } else if (!fixedDenominator[i - 1]) {
+                    addToken(section, TokenKind::FixedDenominator);
+                    section.tokens.back().value = section.fixedDenominator;
+                }
+                break;
+            case Raw::Point:
+                if (i == pointAt) addToken(section, TokenKind::Point);
+                else addLiteral(section, t.text);
+                break;
+            case Raw::Slash:
+                if (i == slashAt) addToken(section, TokenKind::Slash);
+                else addLiteral(section, t.text);
+                break;
+            case Raw::Exponent:
+                if (i == exponentAt) {
+                    addToken(section, TokenKind::Exponent, t.ch);
+                    section.tokens.back().sign = t.sign;
+                } else {
+                    addLiteral(section, t.text);
+                }
+                break;
+            case Raw::Percent:
+                addToken(section, TokenKind::Percent);
+                ++section.percents;
+                break;
+            case Raw::General:
+                addToken(section, TokenKind::General);
+                break;
+            case Raw::Comma: {
+                // Between integer placeholders: thousands separators. Right after a placeholder
+                // (and not followed by an integer one): each comma divides by 1000. Elsewhere a
+                // comma is a comma.
+                size_t end = i;
+                while (end < n && raw[end].kind == Raw::Comma) ++end;
+                const DigitRole before = i > 0 && raw[i - 1].kind == Raw::Digit ? roles[i - 1] : DigitRole::None;
+                const DigitRole after = end < n && raw[end].kind == Raw::Digit ? roles[end] : DigitRole::None;
+                if (before == DigitRole::Integer && after == DigitRole::Integer) {
+                    section.thousands = true;
+                } else if (before == DigitRole::Integer || before == DigitRole::Decimal) {
+                    section.scalingCommas += static_cast<int>(end - i);
+                } else {
+                    addLiteral(section, std::string(end - i, ','));
+                }
+                i = end - 1;
+                break;
+            }
+            default:
+                addLiteral(section, t.text);
+                break;
+        }
+    }
+    section.engineering = section.engineering && section.kind == SectionKind::Scientific && section.integerDigits > 1;
+    section.hasDigits = std::any_of(section.tokens.begin(), section.tokens.end(), [](const Token& t) {
+        return t.kind == TokenKind::Digit || t.kind == TokenKind::General || t.kind == TokenKind::FixedDenominator;
+    });
+}
+
+Section buildSection(std::string_view text, bool textSection) {
+    Section section;
+    const std::vector<RawToken> raw = tokenize(text, section);
+    bool hasAt = false, dateParts = false, otherDigits = false;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        const Raw k = raw[i].kind;
+        hasAt |= k == Raw::At;
+        dateParts |= k == Raw::Letter || k == Raw::AmPm || k == Raw::AP || k == Raw::Elapsed;
+        if (isSubSecondAt(raw, i)) {
+            while (i + 1 < raw.size() && raw[i + 1].kind == Raw::Digit && raw[i + 1].ch == '0') ++i;
+            continue;
+        }
+        otherDigits |= k == Raw::Digit || k == Raw::General;
+    }
+    if (textSection || hasAt) {
+        buildText(raw, section);
+        section.comparison = Comparison::None;
+    } else if (dateParts && !otherDigits) {
+        buildDate(raw, section);
+    } else {
+        buildNumber(raw, section);
+    }
+    return section;
+}
+
+}  // namespace
+
+bool FormatCode::isText(int i) const {
+    return i == 3 || sections[static_cast<size_t>(i)].kind == SectionKind::Text;
+}
+
+FormatCode parseFormatCode(std::string_view code) {
+    FormatCode result;
+    const std::vector<std::string_view> parts = splitSections(code);
+    if (parts.size() > 4) {
+        result.tooManySections = true;
+        return result;
+    }
+    for (size_t i = 0; i < parts.size(); ++i) {
+        result.sections.push_back(buildSection(parts[i], i == 3));
+        const Section& s = result.sections.back();
+        if (s.kind == SectionKind::Text && result.textSection < 0) result.textSection = static_cast<int>(i);
+        if (s.kind != SectionKind::Text && s.comparison != Comparison::None) result.hasCondition = true;
+    }
+    if (parts.size() == 4) result.textSection = 3;
+    return result;
+}
+
+}  // namespace wirebrief::xlsx::numfmt

@@ -1,0 +1,91 @@
+#pragma once
+// A number format code taken apart: its sections, each a list of tokens with the counts that the
+// renderers need. Parsing never fails; whatever has no meaning in its place is literal text.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wirebrief::xlsx::numfmt {
+
+enum class TokenKind : std::uint8_t {
+    Literal,       // text shown as it stands
+    Digit,         // 0 # ?  (ch), with its role
+    Point,         // the decimal point of a number section
+    Percent,       // % : shown, and scales the value by 100
+    Slash,         // the fraction bar
+    FixedDenominator,  // the digits of a fixed denominator (value)
+    Exponent,      // E+ E- e+ e- (ch is the written E, sign the written sign)
+    TextValue,     // @
+    General,       // General inside a section
+    Year,          // count 2 or 4
+    Month,         // count 1..5
+    Day,           // count 1..4
+    Hour,          // count 1..2
+    Minute,        // count 1..2
+    Second,        // count 1..2
+    ElapsedHour,   // [h] [hh]: count is the minimum width
+    ElapsedMinute,
+    ElapsedSecond,
+    SubSecond,     // .0 .00 .000 after seconds: count digits
+    AmPm,          // AM/PM
+    AP,            // A/P (ch 'a' or 'A': the case written)
+};
+
+enum class DigitRole : std::uint8_t { None, Integer, Decimal, Exponent, Numerator, Denominator };
+
+struct Token {
+    TokenKind kind = TokenKind::Literal;
+    DigitRole role = DigitRole::None;
+    char ch = 0;
+    char sign = 0;
+    std::uint32_t count = 0;   // letters of a date part, digits of a fraction of a second
+    std::uint32_t offset = 0;  // Literal: its text in Section::literals
+    std::uint32_t length = 0;
+    std::int64_t value = 0;    // FixedDenominator
+};
+
+enum class SectionKind : std::uint8_t { Number, Fraction, Scientific, Date, Text };
+
+enum class Comparison : std::uint8_t { None, Less, LessEqual, Greater, GreaterEqual, Equal, NotEqual };
+
+struct Section {
+    SectionKind kind = SectionKind::Number;
+    std::vector<Token> tokens;
+    std::string literals;
+
+    Comparison comparison = Comparison::None;
+    double operand = 0;
+
+    // Number, Fraction and Scientific sections.
+    int integerDigits = 0;
+    int decimalDigits = 0;
+    int exponentDigits = 0;
+    int numeratorDigits = 0;
+    int denominatorDigits = 0;   // placeholders of a free denominator
+    std::int64_t fixedDenominator = 0;
+    bool thousands = false;
+    int percents = 0;            // each % multiplies by 100
+    int scalingCommas = 0;       // each trailing comma divides by 1000
+    bool engineering = false;    // exponent kept a multiple of the integer placeholders
+    bool hasDigits = false;      // any digit placeholder or General
+
+    // Date sections.
+    bool twelveHour = false;
+    int subSecondDigits = 0;     // 0..3
+
+    std::string_view literal(const Token& t) const { return std::string_view(literals).substr(t.offset, t.length); }
+};
+
+struct FormatCode {
+    std::vector<Section> sections;
+    bool tooManySections = false;  // more than four
+    bool hasCondition = false;     // a number section carries [<...] and the like
+    int textSection = -1;          // index of the text section, -1 without one
+    bool isText(int i) const;      // the section is a text section (the fourth, or holds @)
+};
+
+FormatCode parseFormatCode(std::string_view code);
+
+}  // namespace wirebrief::xlsx::numfmt
