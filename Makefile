@@ -24,3 +24,8 @@ test: build
 
 clean:
 	rm -rf $(BUILD) examples/outputs
+
+# The Debian package: $(BUILD)/wirebrief_<version>_<arch>.deb, for apt install ./$(BUILD)/wirebrief_*.deb
+.PHONY: package
+package: build
+	cd $(BUILD) && cpack -G DEB

@@ -8,6 +8,7 @@ packages="
 g++ clang cmake ninja-build make pkg-config python3
 libgtest-dev libre2-dev libzip-dev libexpat1-dev libutf8proc-dev libyaml-dev
 libclang-rt-dev python3-yaml python3-openpyxl zip unzip hyperfine time
+dpkg-dev file groff-base man-db
 "
 
 missing=""
