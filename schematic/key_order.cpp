@@ -99,52 +99,85 @@ bool readShortAsciiRun(std::string_view text, std::size_t pos, uint64_t start, u
     return true;
 }
 
+// The answer at the first position where the keys differ: x at a[posA], y at b[posB].
+// `lastWasDigit`: the last equal character was a digit; `nonZeroBefore`: the digits directly
+// before this position include one that is not "0".
+int compareAtDifference(std::string_view a, std::size_t posA, char32_t x, std::string_view b, std::size_t posB,
+                        char32_t y, bool lastWasDigit, bool nonZeroBefore) {
+    const bool letterX = isLetter(x), letterY = isLetter(y);
+    if (letterX && letterY) return x < y ? -1 : 1;
+    if (letterX != letterY) {
+        // After a digit the letter comes first; otherwise the non-letter does.
+        const bool aFirst = lastWasDigit ? letterX : letterY;
+        return aFirst ? -1 : 1;
+    }
+    const uint32_t start = ((x == '0' || y == '0') && nonZeroBefore) ? 1 : 0;
+    int byValue;
+    std::size_t lenA, lenB;
+    uint64_t va, vb;
+    if (readShortAsciiRun(a, posA, start, va, lenA) && readShortAsciiRun(b, posB, start, vb, lenB)) {
+        byValue = va == vb ? 0 : (va < vb ? -1 : 1);
+    } else {
+        RunValue ra(start), rb(start);
+        lenA = readRun(Cursor{a, posA}, ra);
+        lenB = readRun(Cursor{b, posB}, rb);
+        byValue = compare(ra, rb);
+    }
+    if (byValue != 0) return byValue;
+    if (lenA != lenB) return lenA < lenB ? -1 : 1;
+    return x < y ? -1 : 1;
+}
+
+bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Keys that share a byte prefix and differ in an ASCII byte (or where one ends) need no decoding
+// of the prefix: no UTF-8 sequence can run into an ASCII byte, so the prefix is the same
+// characters in both keys. Only the digits directly before the difference matter, and they are
+// read backwards. Returns 2 when the bytes around the difference are not ASCII.
+int compareAsciiDifference(std::string_view a, std::string_view b) {
+    const std::size_t common = std::min(a.size(), b.size());
+    std::size_t i = 0;
+    while (i < common && a[i] == b[i]) ++i;
+    auto asciiOrEnd = [i](std::string_view t) { return i >= t.size() || static_cast<unsigned char>(t[i]) < 0x80; };
+    if (!asciiOrEnd(a) || !asciiOrEnd(b)) return 2;
+    if (i == a.size() && i == b.size()) return 0;
+    std::size_t runStart = i;
+    while (runStart > 0 && isAsciiDigit(a[runStart - 1])) --runStart;
+    // A byte above ASCII right before the digits (or before the position) may be a digit too.
+    if (runStart > 0 && static_cast<unsigned char>(a[runStart - 1]) >= 0x80) return 2;
+    if (i == a.size()) return -1;
+    if (i == b.size()) return 1;
+    bool nonZeroBefore = false;
+    for (std::size_t k = runStart; k < i; ++k) nonZeroBefore |= a[k] != '0';
+    return compareAtDifference(a, i, static_cast<unsigned char>(a[i]), b, i, static_cast<unsigned char>(b[i]),
+                               runStart < i, nonZeroBefore);
+}
+
 }  // namespace
 
 int compareKeyOrder(std::string_view a, std::string_view b) {
+    if (const int fast = compareAsciiDifference(a, b); fast != 2) return fast;
     Cursor ca{a}, cb{b};
     bool lastWasDigit = false;
     // Whether the digits directly before the position (in the equal part) include one that is
     // not "0".
-    bool precedingNonZeroDigit = false;
+    bool nonZeroBefore = false;
     while (!ca.atEnd() && !cb.atEnd()) {
-        DecodedChar x = decodeUtf8(a, ca.pos);
-        DecodedChar y = decodeUtf8(b, cb.pos);
-        if (x.code == y.code) {
-            if (isDigit(x.code)) {
-                if (!lastWasDigit) precedingNonZeroDigit = false;
-                if (x.code != '0') precedingNonZeroDigit = true;
-                lastWasDigit = true;
-            } else {
-                lastWasDigit = false;
-                precedingNonZeroDigit = false;
-            }
-            ca.pos += x.length;
-            cb.pos += y.length;
-            continue;
+        const DecodedChar x = decodeUtf8(a, ca.pos);
+        const DecodedChar y = decodeUtf8(b, cb.pos);
+        if (x.code != y.code) {
+            return compareAtDifference(a, ca.pos, x.code, b, cb.pos, y.code, lastWasDigit, nonZeroBefore);
         }
-        bool letterX = isLetter(x.code), letterY = isLetter(y.code);
-        if (letterX && letterY) return x.code < y.code ? -1 : 1;
-        if (letterX != letterY) {
-            // After a digit the letter comes first; otherwise the non-letter does.
-            bool aFirst = lastWasDigit ? letterX : letterY;
-            return aFirst ? -1 : 1;
-        }
-        uint32_t start = ((x.code == '0' || y.code == '0') && lastWasDigit && precedingNonZeroDigit) ? 1 : 0;
-        int byValue;
-        std::size_t lenA, lenB;
-        uint64_t va, vb;
-        if (readShortAsciiRun(a, ca.pos, start, va, lenA) && readShortAsciiRun(b, cb.pos, start, vb, lenB)) {
-            byValue = va == vb ? 0 : (va < vb ? -1 : 1);
+        if (isDigit(x.code)) {
+            if (!lastWasDigit) nonZeroBefore = false;
+            if (x.code != '0') nonZeroBefore = true;
+            lastWasDigit = true;
         } else {
-            RunValue ra(start), rb(start);
-            lenA = readRun(ca, ra);
-            lenB = readRun(cb, rb);
-            byValue = compare(ra, rb);
+            lastWasDigit = false;
+            nonZeroBefore = false;
         }
-        if (byValue != 0) return byValue;
-        if (lenA != lenB) return lenA < lenB ? -1 : 1;
-        return x.code < y.code ? -1 : 1;
+        ca.pos += x.length;
+        cb.pos += y.length;
     }
     if (ca.atEnd() && cb.atEnd()) return 0;
     return ca.atEnd() ? -1 : 1;

@@ -1,8 +1,207 @@
 #include "schematic/yaml_document.h"
 
-namespace wirebrief {
+#include <string_view>
+#include <utility>
+#include <vector>
 
-// Placeholder until the writer lands.
-std::string writeSchematicDocument(const Schematic&) { return "components: {}\nnets: {}\n"; }
+#include "schematic/key_order.h"
+#include "schematic/yaml_scalar.h"
+
+namespace wirebrief {
+namespace {
+
+// Columns of the document (top-level keys stand in column 0): reference designators and net
+// names, component fields and the "-" of list items, pin keys.
+constexpr unsigned kEntryColumn = 4;
+constexpr unsigned kFieldColumn = 8;
+constexpr unsigned kPinColumn = 12;
+constexpr unsigned kKeyStep = 4;   // block indentation under a key or "?"
+constexpr unsigned kItemStep = 2;  // block indentation under "-"
+
+using PinEntry = std::pair<std::string_view, std::string_view>;
+using ComponentEntry = std::pair<std::string_view, Component>;
+using NetEntry = NetTable::value_type;
+
+class DocumentWriter {
+public:
+    explicit DocumentWriter(std::string& out) : out_(out) {}
+
+    void write(const Schematic& schematic) {
+        writeComponents(schematic.Components);
+        writeNets(schematic.Nets);
+    }
+
+private:
+    // Starts a line at `column`, unless the line is the ":" line of an explicit key whose
+    // collection value begins on it: then the spaces after the ":" are already there.
+    void startLine(unsigned column) {
+        if (onColonLine_) {
+            onColonLine_ = false;
+            return;
+        }
+        out_.append(column, ' ');
+    }
+
+    // Writes a key and its ":". Short keys: `key:`. Long and multi-line ones: a "? key" line,
+    // then a line that begins with ":" at the same column. Returns whether the form was explicit.
+    bool writeKey(std::string_view key, unsigned column) {
+        const ScalarStyle style = chooseScalarStyle(key);
+        startLine(column);
+        if (style == ScalarStyle::Plain && key.size() <= kLongKey) {
+            out_.append(key);  // the common case
+            out_.push_back(':');
+            return false;
+        }
+        if (!needsExplicitKey(key, style)) {
+            appendScalar(out_, key, style, column, kKeyStep);
+            out_.push_back(':');
+            return false;
+        }
+        out_ += "? ";
+        appendScalar(out_, key, style, column, kKeyStep);
+        if (!isBlockStyle(style)) out_.push_back('\n');
+        out_.append(column, ' ');
+        out_.push_back(':');
+        return true;
+    }
+
+    // After a key's ":": a scalar value and the end of its line.
+    void writeScalarValue(std::string_view text, unsigned keyColumn) {
+        out_.push_back(' ');
+        const ScalarStyle style = chooseScalarStyle(text);
+        if (style == ScalarStyle::Plain) {
+            out_.append(text);
+            out_.push_back('\n');
+            return;
+        }
+        appendScalar(out_, text, style, keyColumn, kKeyStep);
+        if (!isBlockStyle(style)) out_.push_back('\n');
+    }
+
+    // After a key's ":": a non-empty collection begins on the next line or, for an explicit key,
+    // on the ":" line itself, its first key or "-" where it would stand under a short key.
+    void beginCollection(bool explicitKey) {
+        if (explicitKey) {
+            out_.append(kKeyStep - 1, ' ');
+            onColonLine_ = true;
+        } else {
+            out_.push_back('\n');
+        }
+    }
+
+    void writeField(std::string_view name, std::string_view value) {
+        if (value.empty()) return;
+        startLine(kFieldColumn);
+        out_.append(name);
+        out_.push_back(':');
+        writeScalarValue(value, kFieldColumn);
+    }
+
+    void writeComponents(const std::vector<ComponentEntry>& components) {
+        out_ += "components:";
+        if (components.empty()) {
+            out_ += " {}\n";
+            return;
+        }
+        out_.push_back('\n');
+        std::vector<const ComponentEntry*> sorted;
+        sorted.reserve(components.size());
+        for (const ComponentEntry& entry : components) sorted.push_back(&entry);
+        sortInKeyOrder(sorted, [](const ComponentEntry* entry) { return entry->first; });
+        for (const ComponentEntry* entry : sorted) {
+            beginCollection(writeKey(entry->first, kEntryColumn));
+            writeComponent(entry->second);
+        }
+    }
+
+    void writeComponent(const Component& component) {
+        writeField("desc", component.Desc);
+        writeField("id", component.ID);
+        if (component.Depop) {
+            startLine(kFieldColumn);
+            out_ += "depop: true\n";
+        }
+        writeField("internal_id", component.IntID);
+        startLine(kFieldColumn);
+        out_ += "pins:";
+        if (component.Pins.empty()) {
+            out_ += " {}\n";
+            return;
+        }
+        out_.push_back('\n');
+        pins_.assign(component.Pins.begin(), component.Pins.end());
+        sortInKeyOrder(pins_, [](const PinEntry& pin) { return pin.first; });
+        for (const PinEntry& pin : pins_) {
+            // A scalar value follows the ":" after one space, whatever the key's form.
+            writeKey(pin.first, kPinColumn);
+            writeScalarValue(pin.second, kPinColumn);
+        }
+    }
+
+    void writeNets(const NetTable* nets) {
+        out_ += "nets:";
+        if (nets == nullptr || nets->empty()) {
+            out_ += " {}\n";
+            return;
+        }
+        out_.push_back('\n');
+        std::vector<const NetEntry*> sorted;
+        sorted.reserve(nets->size());
+        for (const NetEntry& entry : *nets) sorted.push_back(&entry);
+        sortInKeyOrder(sorted, [](const NetEntry* entry) { return std::string_view(entry->first); });
+        for (const NetEntry* entry : sorted) {
+            const bool explicitKey = writeKey(entry->first, kEntryColumn);
+            const std::vector<PinRef>& refs = entry->second;
+            if (refs.empty()) {
+                out_ += " []\n";
+                continue;
+            }
+            beginCollection(explicitKey);
+            for (const PinRef& ref : refs) writeItem(ref, kFieldColumn);
+        }
+    }
+
+    void writeItem(std::string_view text, unsigned dashColumn) {
+        startLine(dashColumn);
+        out_ += "- ";
+        const ScalarStyle style = chooseScalarStyle(text);
+        appendScalar(out_, text, style, dashColumn, kItemStep);
+        if (!isBlockStyle(style)) out_.push_back('\n');
+    }
+
+    std::string& out_;
+    bool onColonLine_ = false;
+    std::vector<PinEntry> pins_;  // scratch, reused for every component
+};
+
+// A generous estimate of the document's size, so that the buffer grows at most rarely.
+std::size_t estimateSize(const Schematic& schematic) {
+    std::size_t size = 32;
+    for (const auto& [ref, component] : schematic.Components) {
+        size += kEntryColumn + ref.size() + 2;
+        size += 3 * (kFieldColumn + 16) + component.Desc.size() + component.ID.size() + component.IntID.size();
+        size += kFieldColumn + 10;
+        for (const auto& [key, net] : component.Pins) size += kPinColumn + key.size() + net.size() + 8;
+    }
+    if (schematic.Nets != nullptr) {
+        for (const auto& [name, refs] : *schematic.Nets) {
+            size += kEntryColumn + name.size() + 6;
+            for (const PinRef& ref : refs) size += kFieldColumn + ref.size() + 5;
+        }
+    }
+    return size + size / 16;
+}
+
+}  // namespace
+
+std::string writeSchematicDocument(const Schematic& schematic) {
+    std::string out;
+    out.reserve(estimateSize(schematic));
+    DocumentWriter(out).write(schematic);
+    // Every line of the file ends with a line feed. Only a literal list item ending in U+2028 or
+    // U+2029 under keep chomping, as the very last scalar, can leave the last line open.
+    if (out.back() != '\n') out.push_back('\n');
+    return out;
+}
 
 }  // namespace wirebrief

@@ -1,0 +1,29 @@
+#include "schematic/base64.h"
+
+namespace wirebrief {
+
+void appendBase64(std::string& out, std::string_view bytes) {
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    const std::size_t start = out.size();
+    out.resize(start + base64Length(size));
+    char* o = out.data() + start;
+    std::size_t i = 0;
+    for (; i + 3 <= size; i += 3) {
+        const unsigned v = (s[i] << 16) | (s[i + 1] << 8) | s[i + 2];
+        *o++ = kAlphabet[v >> 18];
+        *o++ = kAlphabet[(v >> 12) & 63];
+        *o++ = kAlphabet[(v >> 6) & 63];
+        *o++ = kAlphabet[v & 63];
+    }
+    if (const std::size_t left = size - i; left > 0) {
+        const unsigned v = (s[i] << 16) | (left == 2 ? s[i + 1] << 8 : 0);
+        *o++ = kAlphabet[v >> 18];
+        *o++ = kAlphabet[(v >> 12) & 63];
+        *o++ = left == 2 ? kAlphabet[(v >> 6) & 63] : '=';
+        *o++ = '=';
+    }
+}
+
+}  // namespace wirebrief

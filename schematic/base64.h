@@ -1,0 +1,16 @@
+#pragma once
+// Standard base64 (RFC 4648 alphabet, "=" padding), for the "!!binary" scalars of the document.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace wirebrief {
+
+// Length of the encoding of `size` bytes.
+constexpr std::size_t base64Length(std::size_t size) { return (size + 2) / 3 * 4; }
+
+// Appends the encoding of `bytes` to `out`.
+void appendBase64(std::string& out, std::string_view bytes);
+
+}  // namespace wirebrief

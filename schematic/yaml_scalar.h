@@ -1,0 +1,52 @@
+#pragma once
+// One scalar of the document: the style its text is written in, and its bytes in that style.
+// Keys, values and list items follow the same rules.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace wirebrief {
+
+enum class ScalarStyle : unsigned char {
+    Plain,
+    SingleQuoted,
+    DoubleQuoted,
+    Literal,       // "|" block: the text contains a line feed
+    BinaryInline,  // not UTF-8: "!!binary" and the base64 encoding on the same line
+    BinaryBlock,   // not UTF-8, encoding of 70 characters or more: "!!binary |", lines of 70
+};
+
+// Encodings at least this long are written as a block.
+inline constexpr std::size_t kBinaryBlockFrom = 70;
+// Keys longer than this (in bytes) take the explicit "? " form.
+inline constexpr std::size_t kLongKey = 128;
+
+ScalarStyle chooseScalarStyle(std::string_view text);
+
+// Whether a YAML 1.1 reader would take the text, written plain, for something other than a
+// string: a null, a boolean, an integer, a float, a timestamp or a sexagesimal number.
+bool hasOwnMeaning(std::string_view text);
+
+constexpr bool isBlockStyle(ScalarStyle style) {
+    return style == ScalarStyle::Literal || style == ScalarStyle::BinaryBlock;
+}
+
+// Whether the text as a mapping key needs the explicit "? " form: a block, a key longer than
+// kLongKey bytes ("!!binary" and the encoding for a binary key), or a key with a line break
+// character (LF, CR, U+0085, U+2028, U+2029).
+bool needsExplicitKey(std::string_view text, ScalarStyle style);
+
+// Appends the scalar in the given style (which must be chooseScalarStyle(text)).
+//
+// `parentColumn` is the column of the key, "?" or "-" the scalar belongs to, and `step` the
+// indentation of its block relative to that column: 4 under a key or "?", 2 under "-". The lines
+// of a block stand at parentColumn + step, and a literal header that needs an indentation
+// indicator gives `step`.
+//
+// A block style ends its own last line (a literal that ends in U+2028 or U+2029 under "+" may
+// leave the line open; see the .cpp). The other styles write no line end.
+void appendScalar(std::string& out, std::string_view text, ScalarStyle style, unsigned parentColumn,
+                  unsigned step);
+
+}  // namespace wirebrief

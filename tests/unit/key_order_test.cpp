@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "schematic/key_order.h"
+#include "schematic/safe_sort.h"
+
+namespace wirebrief {
+namespace {
+
+// U+0663 ARABIC-INDIC DIGIT THREE: a decimal digit worth 0x663 - 48 = 1587.
+const std::string kArabic3 = "\xD9\xA3";
+// U+0660 ARABIC-INDIC DIGIT ZERO, worth 1584: a digit that is not "0".
+const std::string kArabic0 = "\xD9\xA0";
+
+TEST(KeyOrder, PairsComeInOrder) {
+    struct Case {
+        std::string first, second;
+    };
+    const Case cases[] = {
+        // Examples of the order.
+        {"C2", "C10"},
+        {"C10", "R1"},
+        {"N$2", "N$10"},
+        {"B1", "a1"},
+        {"10", "A1"},
+        {"1A", "10"},
+        {"A-1", "A1"},
+        {"A2", "A02"},
+        {"1.5", "1.05"},
+        // A key that is a prefix of the other comes first.
+        {"", "A"},
+        {"U1", "U1-5"},
+        // Without a digit before, the non-letter comes first; after one, the letter.
+        {"A-", "AA"},
+        {"1A", "1-"},
+        // A non-digit has an empty run, worth 0: the digit key comes later.
+        {"A-", "A0"},
+        // Runs start at 1 when "0" meets a run after a non-zero digit: "15" < "100" (15 < 100,
+        // not 5 < 00); after only zeros they start at 0: "000" < "05" (0 < 5).
+        {"15", "100"},
+        {"X15", "X100"},
+        {"000", "05"},
+        {"A2", "A10"},
+        // Runs too long for 64 bits compare by value, then by run length, then by code point.
+        {"A99999999999999999999", "A100000000000000000000"},
+        {"A2000000000000000000", "A18446744073709551617"},  // 2^64 + 1 must not wrap to 1
+        {"A1", "A0000000000000000000000000001"},
+        {"X123456789012345678901234567890", "X0123456789012345678901234567890"},
+        // Letters outside ASCII are letters, ordered by code point.
+        {"z", "\xC3\xA9"},              // z < é
+        {"\xCE\xA9" "1", "\xCE\xA9" "2"},  // Ω1 < Ω2
+        {"1\xC3\xA9", "1-"},            // after a digit the letter é comes first
+        // Digits outside ASCII are worth their code point minus 48.
+        {"A1000", "A" + kArabic3},     // 1000 < 1587
+        {"A" + kArabic3, "A2000"},     // 1587 < 2000
+        {kArabic3 + "5", kArabic3 + "00"},  // after ٣ both runs start at 1: 15 < 100
+        {kArabic0 + "5", kArabic0 + "00"},  // ٠ is a digit other than "0" too
+        // An invalid byte is U+FFFD: a symbol, no letter.
+        {"A\xB5", "AB"},
+        {"1B", "1\xB5"},
+        // A cut-off sequence is U+FFFD, not a prefix of the full character.
+        {"\xC3", "\xC3\xA9"},
+        {"1\xC3\xA9", "1\xC3"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(compareKeyOrder(c.first, c.second), -1) << c.first << " vs " << c.second;
+        EXPECT_EQ(compareKeyOrder(c.second, c.first), 1) << c.second << " vs " << c.first;
+        EXPECT_TRUE(keyOrderLess(c.first, c.second)) << c.first << " vs " << c.second;
+        EXPECT_FALSE(keyOrderLess(c.second, c.first)) << c.second << " vs " << c.first;
+    }
+}
+
+TEST(KeyOrder, InvalidBytesTieAndRawBytesDecide) {
+    // Two different invalid bytes, or an invalid byte and a real U+FFFD, are the same character.
+    EXPECT_EQ(compareKeyOrder("A\xB5", "A\xB6"), 0);
+    EXPECT_EQ(compareKeyOrder("A\xB5" "1", "A\xEF\xBF\xBD" "1"), 0);
+    EXPECT_EQ(compareKeyOrder("R1", "R1"), 0);
+    // The sort decides ties by the raw bytes, so distinct keys never tie.
+    EXPECT_TRUE(keyOrderLess("A\xB5", "A\xB6"));
+    EXPECT_FALSE(keyOrderLess("A\xB6", "A\xB5"));
+    EXPECT_FALSE(keyOrderLess("R1", "R1"));
+}
+
+TEST(KeyOrder, NonAsciiDigitsMakeACycle) {
+    // ٣٣ < 0٣٣ < ٣00 < ٣٣: the order is not transitive here.
+    const std::string a = kArabic3 + kArabic3, b = "0" + kArabic3 + kArabic3, c = kArabic3 + "00";
+    EXPECT_EQ(compareKeyOrder(a, b), -1);
+    EXPECT_EQ(compareKeyOrder(b, c), -1);
+    EXPECT_EQ(compareKeyOrder(c, a), -1);
+}
+
+TEST(KeyOrder, SortsDocumentKeys) {
+    std::vector<std::string_view> keys = {"U1", "R1", "C10", "C2", "N$10", "N$2", "GND"};
+    sortInKeyOrder(keys);
+    EXPECT_EQ(keys, (std::vector<std::string_view>{"C2", "C10", "GND", "N$2", "N$10", "R1", "U1"}));
+}
+
+// Random keys from an alphabet that makes the order inconsistent: ASCII and Arabic-Indic digits,
+// letters, and bytes that are not UTF-8. Sorting any order of the same set must end, stay inside
+// the vector (run this under the sanitizers too), give a permutation, and give the same result.
+TEST(KeyOrder, SortOfInconsistentKeysDependsOnlyOnTheSet) {
+    const std::vector<std::string> alphabet = {"0", "1", "5", "9", kArabic3, kArabic0, "A", "b",
+                                               "\xC3\xA9", "-", ".", "\xB5", "\xC3", "\xFF"};
+    std::mt19937 random(20240115);
+    for (int round = 0; round < 400; ++round) {
+        std::set<std::string> unique;
+        const std::size_t size = 1 + random() % 60;
+        while (unique.size() < size) {
+            std::string key;
+            const std::size_t length = random() % 6;
+            for (std::size_t i = 0; i < length; ++i) key += alphabet[random() % alphabet.size()];
+            unique.insert(key);
+        }
+        const std::vector<std::string> texts(unique.begin(), unique.end());
+        std::vector<std::string_view> reference(texts.begin(), texts.end());
+        std::shuffle(reference.begin(), reference.end(), random);
+        sortInKeyOrder(reference);
+
+        std::vector<std::string_view> asSet(reference);
+        std::sort(asSet.begin(), asSet.end());
+        ASSERT_TRUE(std::equal(asSet.begin(), asSet.end(), texts.begin(), texts.end())) << "not a permutation";
+
+        for (int order = 0; order < 4; ++order) {
+            std::vector<std::string_view> keys(texts.begin(), texts.end());
+            if (order == 1) std::reverse(keys.begin(), keys.end());
+            if (order >= 2) std::shuffle(keys.begin(), keys.end(), random);
+            sortInKeyOrder(keys);
+            ASSERT_EQ(keys, reference) << "round " << round << ", order " << order;
+        }
+    }
+}
+
+// Keys that differ in ASCII bytes are compared without decoding their common prefix. Putting two
+// different invalid bytes in front (one character, U+FFFD, in both) forces the decoding walk and
+// must not change any answer.
+TEST(KeyOrder, ShortcutForAsciiDifferencesAgreesWithTheFullWalk) {
+    const std::vector<std::string> alphabet = {"0", "0", "1", "7", kArabic3, kArabic0, "A", "z",
+                                               "\xC3\xA9", "-", "\xB5", "\xC3"};
+    std::mt19937 random(99);
+    auto randomKey = [&] {
+        std::string key;
+        const std::size_t length = random() % 7;
+        for (std::size_t i = 0; i < length; ++i) key += alphabet[random() % alphabet.size()];
+        return key;
+    };
+    for (int round = 0; round < 20000; ++round) {
+        const std::string a = randomKey(), b = randomKey();
+        const int expected = compareKeyOrder("\xB5" + a, "\xB6" + b);
+        ASSERT_EQ(compareKeyOrder(a, b), expected) << a << " vs " << b;
+        ASSERT_EQ(compareKeyOrder(b, a), -expected) << b << " vs " << a;
+    }
+}
+
+TEST(SafeSort, StaysInBoundsWithAComparisonThatAnswersAtRandom) {
+    std::mt19937 random(7);
+    for (std::size_t size : {0u, 1u, 2u, 15u, 16u, 17u, 33u, 100u, 1000u}) {
+        std::vector<int> items(size);
+        for (std::size_t i = 0; i < size; ++i) items[i] = static_cast<int>(i);
+        safeSort(items, [&](int, int) { return random() % 2 == 0; });
+        std::sort(items.begin(), items.end());
+        for (std::size_t i = 0; i < size; ++i) ASSERT_EQ(items[i], static_cast<int>(i)) << "size " << size;
+    }
+}
+
+TEST(SafeSort, SortsAndKeepsEqualItemsInOrder) {
+    std::vector<std::pair<int, int>> items;
+    std::mt19937 random(11);
+    for (int i = 0; i < 500; ++i) items.emplace_back(static_cast<int>(random() % 20), i);
+    safeSort(items, [](const auto& a, const auto& b) { return a.first < b.first; });
+    EXPECT_TRUE(std::is_sorted(items.begin(), items.end()));  // second breaks ties: stability
+}
+
+}  // namespace
+}  // namespace wirebrief

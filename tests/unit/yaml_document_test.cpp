@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "schematic/merge.h"
+#include "schematic/yaml_document.h"
+
+namespace wirebrief {
+namespace {
+
+PartAttributes part(std::string desc, std::string id, bool depop = false) {
+    PartAttributes a;
+    a.description = std::move(desc);
+    a.part_number = std::move(id);
+    a.depop = depop;
+    return a;
+}
+
+class ExampleBoard : public ::testing::Test {
+protected:
+    PartTable parts{
+        {"C10", part("CAP 100nF 50V X7R", "100234")},
+        {"R1", part("RES 10K 1%", "RC-10K")},
+        {"U2", part("MCU: 32-bit, 64 KB flash", "MCU-64K", true)},
+    };
+    PinNameTable pinNames{{"U2", {{"4", "GND"}, {"9", "GND"}, {"8", "VCC"}}}};
+    NetTable nets{
+        {"GND", {"C10-2", "U2-4", "U2-9"}},
+        {"VCC", {"C10-1", "R1-1", "U2-8"}},
+    };
+    const std::string netsPart =
+        "nets:\n"
+        "    GND:\n"
+        "        - C10-2\n"
+        "        - U2-4\n"
+        "        - U2-9\n"
+        "    VCC:\n"
+        "        - C10-1\n"
+        "        - R1-1\n"
+        "        - U2-8\n";
+    const std::string c10AndR1 =
+        "    C10:\n"
+        "        desc: CAP 100nF 50V X7R\n"
+        "        id: \"100234\"\n"
+        "        pins:\n"
+        "            \"1\": VCC\n"
+        "            \"2\": GND\n"
+        "    R1:\n"
+        "        desc: RES 10K 1%\n"
+        "        id: RC-10K\n"
+        "        pins:\n"
+        "            \"1\": VCC\n";
+};
+
+TEST_F(ExampleBoard, ShowVariant) {
+    const std::string expected = "components:\n" + c10AndR1 +
+                                 "    U2:\n"
+                                 "        desc: 'MCU: 32-bit, 64 KB flash'\n"
+                                 "        id: MCU-64K\n"
+                                 "        depop: true\n"
+                                 "        pins:\n"
+                                 "            GND: GND\n"
+                                 "            VCC: VCC\n" +
+                                 netsPart;
+    EXPECT_EQ(writeSchematicDocument(mergeSchematic(parts, pinNames, nets, "show")), expected);
+}
+
+TEST_F(ExampleBoard, HideVariant) {
+    EXPECT_EQ(writeSchematicDocument(mergeSchematic(parts, pinNames, nets, "hide")),
+              "components:\n" + c10AndR1 + netsPart);
+}
+
+// Builds a Schematic by hand: the texts stay in the test's own storage.
+struct Board {
+    std::vector<std::pair<std::string_view, Component>> components;
+    NetTable nets;
+
+    std::string document() const {
+        Schematic s;
+        s.Components = components;
+        s.Nets = &nets;
+        return writeSchematicDocument(s);
+    }
+};
+
+TEST(SchematicDocument, EmptyTables) {
+    EXPECT_EQ(Board{}.document(), "components: {}\nnets: {}\n");
+    Schematic noNets;
+    EXPECT_EQ(writeSchematicDocument(noNets), "components: {}\nnets: {}\n");
+}
+
+TEST(SchematicDocument, EmptyCollectionsAndFieldOrder) {
+    Board board;
+    Component full;
+    full.Desc = "d";
+    full.ID = "i";
+    full.Depop = true;
+    full.IntID = "42";
+    full.Pins = {{"A1", "N1"}};
+    board.components = {{"U1", full}, {"J1", Component{}}};
+    board.nets = {{"N1", {}}, {"N$10", {"U1-A1"}}, {"N$2", {"U1-A1", "U1-A1"}}};
+    EXPECT_EQ(board.document(),
+              "components:\n"
+              "    J1:\n"
+              "        pins: {}\n"
+              "    U1:\n"
+              "        desc: d\n"
+              "        id: i\n"
+              "        depop: true\n"
+              "        internal_id: \"42\"\n"
+              "        pins:\n"
+              "            A1: N1\n"
+              "nets:\n"
+              "    N$2:\n"
+              "        - U1-A1\n"
+              "        - U1-A1\n"
+              "    N$10:\n"
+              "        - U1-A1\n"
+              "    N1: []\n");
+}
+
+TEST(SchematicDocument, KeysInKeyOrderWithQuotedPinKeys) {
+    Board board;
+    Component c;
+    c.Pins = {{"10", "X"}, {"2", "Y"}, {"ON", "Z"}, {"A1", "1"}, {"Y", "GND"}};
+    board.components = {{"U1", c}, {"R1", Component{}}, {"C10", Component{}}, {"C2", Component{}}};
+    EXPECT_EQ(board.document(),
+              "components:\n"
+              "    C2:\n"
+              "        pins: {}\n"
+              "    C10:\n"
+              "        pins: {}\n"
+              "    R1:\n"
+              "        pins: {}\n"
+              "    U1:\n"
+              "        pins:\n"
+              "            \"2\": \"Y\"\n"
+              "            \"10\": X\n"
+              "            A1: \"1\"\n"
+              "            \"ON\": Z\n"
+              "            \"Y\": GND\n"
+              "nets: {}\n");
+}
+
+TEST(SchematicDocument, LongAndMultiLineKeysTakeTheExplicitForm) {
+    const std::string longRef(129, 'R');
+    const std::string longNet(130, 'N');
+    const std::string emptyNet(131, 'E');
+    const std::string longPin(140, 'P');
+    const std::string binaryNet(52, '\xFF');   // encoding of 72 characters: a block
+    const std::string shortBinary = "N\xB5";    // encoding "TrU=", inline
+    const std::string encoded = std::string(69, '/') + "w==";
+    Board board;
+    Component withFields;
+    withFields.Desc = "d";
+    withFields.Pins = {{longPin, "GND"}, {"1", "a\nb"}};
+    Component pinsOnly;
+    board.components = {{longRef, withFields}, {std::string_view(longRef).substr(1), pinsOnly}};
+    board.nets = {{longNet, {"A-1", "B-2"}},
+                  {emptyNet, {}},
+                  {binaryNet, {"C-3"}},
+                  {shortBinary, {"D-4"}},
+                  {"L1\nL2", {"E-5"}}};
+    const std::string expected =
+        "components:\n"
+        "    " + std::string(128, 'R') + ":\n"  // 128 bytes: still short
+        "        pins: {}\n"
+        "    ? " + longRef + "\n"
+        "    :   desc: d\n"
+        "        pins:\n"
+        "            \"1\": |-\n"
+        "                a\n"
+        "                b\n"
+        "            ? " + longPin + "\n"
+        "            : GND\n"
+        "nets:\n"
+        "    ? !!binary |\n"
+        "        " + encoded.substr(0, 70) + "\n"
+        "        " + encoded.substr(70) + "\n"
+        "    :   - C-3\n"
+        "    ? " + emptyNet + "\n"
+        "    : []\n"
+        "    ? |-\n"
+        "        L1\n"
+        "        L2\n"
+        "    :   - E-5\n"
+        "    !!binary TrU=:\n"
+        "        - D-4\n"
+        "    ? " + longNet + "\n"
+        "    :   - A-1\n"
+        "        - B-2\n";
+    EXPECT_EQ(board.document(), expected);
+}
+
+TEST(SchematicDocument, ListItemBlocksIndentTwoFromTheDash) {
+    Board board;
+    board.nets = {{"X", {"a\nb", " c\nd", std::string(52, '\xFF'), "e" "\xE2\x80\xA8" "f"}}};
+    EXPECT_EQ(board.document(),
+              "components: {}\n"
+              "nets:\n"
+              "    X:\n"
+              "        - |-\n"
+              "          a\n"
+              "          b\n"
+              "        - |2-\n"
+              "           c\n"
+              "          d\n"
+              "        - !!binary |\n"
+              "          " + std::string(69, '/') + "w\n"
+              "          ==\n"
+              "        - 'e\xE2\x80\xA8          f'\n");
+}
+
+}  // namespace
+}  // namespace wirebrief
