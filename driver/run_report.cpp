@@ -1,6 +1,5 @@
 #include "driver/run_report.h"
 
-#include <unordered_set>
 
 #include "schematic/key_order.h"
 #include "schematic/pin_owner.h"
@@ -9,15 +8,15 @@ namespace wirebrief {
 
 std::vector<std::string> unmatchedPartWarnings(const PartTable& parts, const NetTable& nets) {
     PinOwnerIndex owners(parts);
-    std::unordered_set<std::string_view> found;
+    std::vector<bool> found(owners.size(), false);
     for (const auto& [name, pins] : nets) {
         for (const PinRef& pin : pins) {
-            if (auto owner = owners.find(pin)) found.insert(owner->designator);
+            if (auto owner = owners.find(pin)) found[owner->part] = true;
         }
     }
     std::vector<std::string_view> missing;
-    for (const auto& [designator, attributes] : parts) {
-        if (!found.count(designator)) missing.push_back(designator);
+    for (uint32_t position = 0; position < owners.size(); ++position) {
+        if (!found[position]) missing.push_back(owners.part(position).first);
     }
     sortInKeyOrder(missing);
     std::vector<std::string> warnings;

@@ -1,45 +1,22 @@
 #include "readers/pads_standard.h"
 
 #include "readers/file_read.h"
-#include "readers/pattern.h"
+#include "readers/standard_patterns.h"
 #include "readers/text_ops.h"
 
 namespace wirebrief {
 namespace {
 
-const Pattern& partBlockPattern() {
-    static const Pattern p(R"re((?s)PART\s+([A-Z0-9\-_]+)\s*\{([^\}]*)\})re");
-    return p;
-}
-
-// The white space between the name and the value stays on the name's line: a name with no value
-// must not take the next attribute line as its value.
-const Pattern& attributePattern() {
-    static const Pattern p(R"re("([^"]+)"[\t\f ]+([^\r\n]+))re");
-    return p;
-}
-
-const Pattern& signalHeaderPattern() {
-    static const Pattern p(R"re(\*SIGNAL\*\s+([^\r\n]+))re");
-    return p;
-}
-
-const Pattern& pinTokenPattern() {
-    static const Pattern p(R"re(([A-Z0-9\-_]+)\.([A-Z0-9]+))re");
-    return p;
-}
-
 PartAttributes readAttributes(std::string_view body) {
     PartAttributes attributes;
-    attributePattern().forEach<3>(body, [&](const std::string_view* g) {
+    forEachMatch<AttributeFinder>(body, [&](const std::string_view* g) {
         std::string_view name = g[1];
-        std::string_view value = trimText(g[2]);
         if (name == "Description") {
-            attributes.description = std::string(value);
+            attributes.description = std::string(trimText(g[2]));
         } else if (name == "Part Number") {
-            attributes.part_number = std::string(value);
+            attributes.part_number = std::string(trimText(g[2]));
         } else if (name == "Depop") {
-            attributes.depop = isTrueText(value);
+            attributes.depop = isTrueText(g[2]);
         }
     });
     return attributes;
@@ -48,44 +25,54 @@ PartAttributes readAttributes(std::string_view body) {
 void readParts(std::string_view content, PartTable& parts) {
     std::size_t marker = content.find("*MISC*");
     if (marker == std::string_view::npos) return;
-    partBlockPattern().forEach<3>(content.substr(marker), [&](const std::string_view* g) {
+    forEachMatch<PartBlockFinder>(content.substr(marker), [&](const std::string_view* g) {
         parts.insert_or_assign(std::string(g[1]), readAttributes(g[2]));
     });
 }
 
-// Where the pin region of a header that ends at `from` stops: the start of the next header or of
-// the next line that begins with "*" (a section marker such as *MISC* or *END*), whichever comes
-// first; `nextHeader` is the offset of the next header or the text's size.
-std::size_t pinRegionEnd(std::string_view text, std::size_t from, std::size_t nextHeader) {
-    std::size_t section = text.find("\n*", from);
-    if (section != std::string_view::npos && section + 1 < nextHeader) return section + 1;
-    return nextHeader;
-}
+// The start of the next line that begins with "*" (a section marker such as *MISC*, *PART* or
+// *END*), remembered so that a sweep over many headers searches each stretch of text once.
+class SectionLineFinder {
+public:
+    explicit SectionLineFinder(std::string_view text) : text_(text) {}
+    std::size_t next(std::size_t from) {
+        if (from < from_ || (at_ != std::string_view::npos && from > at_)) {
+            from_ = from;
+            at_ = text_.find("\n*", from);
+        }
+        return at_ == std::string_view::npos ? text_.size() : at_ + 1;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t from_ = 1, at_ = 0;
+};
 
 void readNets(std::string_view content, NetTable& nets) {
     std::size_t marker = content.find("*NET*");
     if (marker == std::string_view::npos) return;
-    std::string_view text = content.substr(marker);
+    const std::string_view text = content.substr(marker);
+    auto offset = [&](std::string_view piece) { return static_cast<std::size_t>(piece.data() - text.data()); };
 
-    std::string_view header[2];
-    std::string_view next[2];
-    bool found = signalHeaderPattern().find(text, 0, header, 2);
-    std::vector<PinRef> pins;
-    std::string pinRef;
+    SignalHeaderFinder headers(text);
+    SectionLineFinder sections(text);
+    std::string_view header[2], next[2];
+    bool found = headers.find(0, header);
     while (found) {
-        std::size_t headerEnd = static_cast<std::size_t>(header[0].data() + header[0].size() - text.data());
-        bool hasNext = signalHeaderPattern().find(text, headerEnd, next, 2);
-        std::size_t nextStart = hasNext ? static_cast<std::size_t>(next[0].data() - text.data()) : text.size();
-        std::size_t regionEnd = pinRegionEnd(text, headerEnd, nextStart);
+        std::size_t regionStart = offset(header[0]) + header[0].size();
+        bool hasNext = headers.find(regionStart, next);
+        // A pin region ends at the next header or at the next section line, whichever is first.
+        std::size_t regionEnd = std::min(hasNext ? offset(next[0]) : text.size(), sections.next(regionStart));
 
-        pins.clear();
-        pinTokenPattern().forEach<3>(text.substr(headerEnd, regionEnd - headerEnd), [&](const std::string_view* g) {
-            pinRef.assign(g[1]);
-            pinRef.push_back('-');
-            pinRef.append(g[2]);
-            pins.push_back(pinRef);
-        });
-        nets.insert_or_assign(std::string(trimText(header[1])), pins);
+        std::vector<PinRef> pins;
+        forEachMatch<PinTokenFinder>(text.substr(regionStart, regionEnd - regionStart),
+                                     [&](const std::string_view* g) {
+                                         PinRef& pin = pins.emplace_back();
+                                         pin.reserve(g[1].size() + 1 + g[2].size());
+                                         pin.append(g[1]).push_back('-');
+                                         pin.append(g[2]);
+                                     });
+        nets.insert_or_assign(std::string(trimText(header[1])), std::move(pins));
 
         header[0] = next[0];
         header[1] = next[1];

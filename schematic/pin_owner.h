@@ -7,28 +7,41 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "schematic/tables.h"
 
 namespace wirebrief {
 
 struct PinOwner {
+    uint32_t part;                // the part's position in the index
     std::string_view designator;  // a key of the part table
     std::string_view pin;         // the pin number: the PinRef after the designator and "-"
 };
 
 class PinOwnerIndex {
 public:
-    // Indexes the designators of `parts`, which must outlive the index.
+    // Indexes the designators of `parts`, which must outlive the index and stay unchanged.
     explicit PinOwnerIndex(const PartTable& parts);
 
-    // The part the PinRef belongs to, if any. Time linear in the PinRef's length.
+    // The part the PinRef belongs to, if any. Time linear in the PinRef's length (bounded by the
+    // longest designator).
     std::optional<PinOwner> find(std::string_view pinRef) const;
 
+    // The parts in the order of the index: position -> entry of the part table.
+    std::size_t size() const { return parts_.size(); }
+    const PartTable::value_type& part(uint32_t position) const { return *parts_[position]; }
+
 private:
-    // Designators by a hash that can be computed for every prefix of a PinRef in one pass.
-    std::unordered_multimap<uint64_t, std::string_view> byHash_;
+    std::vector<const PartTable::value_type*> parts_;
+    // Open addressing over the designators' hashes; a slot holds the hash, so that most probes
+    // touch one cache line.
+    struct Slot {
+        uint64_t hash = 0;
+        uint32_t position = 0;  // position + 1; 0 marks an empty slot
+    };
+    std::vector<Slot> slots_;
+    unsigned shift_ = 64;
     std::size_t longest_ = 0;
 };
 

@@ -26,6 +26,9 @@ struct Schematic {
     std::vector<std::pair<std::string_view, Component>> Components;
     // "nets": the run's NetTable itself.
     const NetTable* Nets = nullptr;
+    // The net names in key order, when the builder has sorted them already (mergeSchematic
+    // does); empty otherwise.
+    std::vector<std::string_view> NetOrder;
 };
 
 }  // namespace wirebrief

@@ -1,0 +1,46 @@
+#pragma once
+// Byte classes of the netlist patterns, as lookup tables over all 256 byte values.
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace wirebrief {
+
+class ByteClass {
+public:
+    constexpr explicit ByteClass(std::string_view members) : in_{} {
+        for (char c : members) in_[static_cast<unsigned char>(c)] = true;
+    }
+    constexpr bool operator()(char c) const { return in_[static_cast<unsigned char>(c)]; }
+
+    // The end of the run of members that starts at `from` (== from when text[from] is none).
+    std::size_t runEnd(std::string_view text, std::size_t from) const {
+        while (from < text.size() && in_[static_cast<unsigned char>(text[from])]) ++from;
+        return from;
+    }
+
+private:
+    std::array<bool, 256> in_;
+};
+
+inline constexpr std::string_view kUpperDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
+// "\s": tab, line feed, form feed, carriage return, space.
+inline constexpr ByteClass kSpace("\t\n\f\r ");
+// "[\t\f ]"
+inline constexpr ByteClass kBlank("\t\f ");
+// "[A-Z0-9]"
+inline constexpr ByteClass kUpperDigit(kUpperDigits);
+// "[A-Z0-9\-_]"
+inline constexpr ByteClass kDesignator("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_");
+// "\r" or "\n"
+inline constexpr ByteClass kLineBreak("\r\n");
+
+// The first line break at or after `from`, or the text's size.
+inline std::size_t lineEnd(std::string_view text, std::size_t from) {
+    while (from < text.size() && !kLineBreak(text[from])) ++from;
+    return from;
+}
+
+}  // namespace wirebrief

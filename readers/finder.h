@@ -1,0 +1,43 @@
+#pragma once
+// What the hand-written matchers share: a finder gives the first match of its pattern that starts
+// at or after `from` (g[0] the whole match, g[1..] the groups), with non-decreasing `from` on one
+// text.
+
+#include <cstddef>
+#include <string_view>
+
+namespace wirebrief {
+
+// Remembers the end of the last run of a byte class that it measured, so that a run is scanned
+// once however many searches start inside it.
+template <class Class>
+class RunCache {
+public:
+    explicit RunCache(Class members) : members_(members) {}
+    std::size_t end(std::string_view text, std::size_t from) {
+        if (from < start_ || from > end_) {
+            start_ = from;
+            end_ = members_.runEnd(text, from);
+        }
+        return end_;
+    }
+
+private:
+    Class members_;
+    std::size_t start_ = 1;
+    std::size_t end_ = 0;
+};
+
+// Calls visit(g) for each successive non-overlapping match, left to right.
+template <class Finder, class Visit>
+void forEachMatch(std::string_view text, Visit&& visit) {
+    Finder finder(text);
+    std::string_view g[Finder::kGroups + 1];
+    std::size_t from = 0;
+    while (finder.find(from, g)) {
+        visit(static_cast<const std::string_view*>(g));
+        from = static_cast<std::size_t>(g[0].data() + g[0].size() - text.data());
+    }
+}
+
+}  // namespace wirebrief
