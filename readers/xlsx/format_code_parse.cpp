@@ -126,18 +126,19 @@ std::vector<RawToken> tokenize(std::string_view s, Section& section) {
         const char c = s[i];
         const char lc = lower(c);
         if (c == '"') {
-            size_t close = s.find('"', i + 1);
-            if (close == std::string_view::npos) close = s.size();
+            // A quote that is never closed is shown as it stands, with the rest of the section.
+            const size_t close = s.find('"', i + 1);
+            if (close == std::string_view::npos) {
+                pushLiteral(out, s.substr(i));
+                break;
+            }
             pushLiteral(out, s.substr(i + 1, close - i - 1));
             i = close + 1;
         } else if (c == '\\') {
-            if (i + 1 < s.size()) {
-                const size_t n = codePointLength(s, i + 1);
-                pushLiteral(out, s.substr(i + 1, n));
-                i += 1 + n;
-            } else {
-                ++i;
-            }
+            // A backslash at the end escapes nothing and shows itself.
+            const size_t n = i + 1 < s.size() ? codePointLength(s, i + 1) : 0;
+            pushLiteral(out, n > 0 ? s.substr(i + 1, n) : s.substr(i, 1));
+            i += 1 + n;
         } else if (c == '_' || c == '*') {
             // "_x" leaves room as wide as x: one space in a one-line text. "*x" repeats x to
             // fill the cell; a text has no cell width to fill, so it shows nothing.
@@ -313,6 +314,10 @@ void buildDate(const std::vector<RawToken>& raw, Section& section) {
         }
         if (minute) section.tokens[at].kind = TokenKind::Minute;
     }
+    section.showsTime = std::any_of(section.tokens.begin(), section.tokens.end(), [](const Token& t) {
+        return t.kind != TokenKind::Literal && t.kind != TokenKind::Year && t.kind != TokenKind::Month &&
+               t.kind != TokenKind::Day;
+    });
 }
 
 void buildNumber(const std::vector<RawToken>& raw, Section& section) {
@@ -391,7 +396,6 @@ void buildNumber(const std::vector<RawToken>& raw, Section& section) {
                     case DigitRole::Numerator: ++section.numeratorDigits; break;
                     default: ++section.denominatorDigits; break;
                 }
-                if (roles[i] == DigitRole::Integer && t.ch == '#') section.engineering = true;
                 break;
             case Raw::FixedDigit:
                 if (!fixedDenominator[i]) {
@@ -447,7 +451,6 @@ void buildNumber(const std::vector<RawToken>& raw, Section& section) {
                 break;
         }
     }
-    section.engineering = section.engineering && section.kind == SectionKind::Scientific && section.integerDigits > 1;
     section.hasDigits = std::any_of(section.tokens.begin(), section.tokens.end(), [](const Token& t) {
         return t.kind == TokenKind::Digit || t.kind == TokenKind::General || t.kind == TokenKind::FixedDenominator;
     });

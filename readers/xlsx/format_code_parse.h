@@ -68,11 +68,11 @@ struct Section {
     bool thousands = false;
     int percents = 0;            // each % multiplies by 100
     int scalingCommas = 0;       // each trailing comma divides by 1000
-    bool engineering = false;    // exponent kept a multiple of the integer placeholders
     bool hasDigits = false;      // any digit placeholder or General
 
     // Date sections.
     bool twelveHour = false;
+    bool showsTime = false;      // any part finer than a day
     int subSecondDigits = 0;     // 0..3
 
     std::string_view literal(const Token& t) const { return std::string_view(literals).substr(t.offset, t.length); }

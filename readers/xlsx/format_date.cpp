@@ -74,12 +74,14 @@ void renderDateSection(const Section& section, double serial, bool date1904, std
         out += kOutOfRange;
         return;
     }
-    // Times round to the finest unit shown (a second, or the fraction of one after ss.), so
-    // 10:00:59.6 reads 10:01:00, and 10:01 under h:mm.
+    // A time rounds to the finest unit shown (a second, or the fraction of one after ss.), so
+    // 10:00:59.6 reads 10:01:00, and 10:01 under h:mm; a time just before midnight may so
+    // show the next day. A date alone shows the day the serial falls in.
     std::int64_t unit = 1;
     for (int i = 0; i < section.subSecondDigits; ++i) unit *= 10;
     const std::int64_t perDay = 86400 * unit;
-    const auto ticks = static_cast<std::int64_t>(std::floor(serial * static_cast<double>(perDay) + 0.5));
+    const double scaled = serial * static_cast<double>(perDay);
+    const auto ticks = static_cast<std::int64_t>(section.showsTime ? std::floor(scaled + 0.5) : std::floor(scaled));
     const std::int64_t day = ticks / perDay;
     if (day > lastDay) {
         out += kOutOfRange;

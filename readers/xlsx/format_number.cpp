@@ -137,12 +137,14 @@ bool renderScientific(const Section& section, double magnitude, std::string& out
     Decimal d = scaledDecimal(section, magnitude);
     int exponent = 0;
     if (!d.isZero()) {
-        // Engineering codes (##0.0E+0) keep the exponent a multiple of the integer placeholders
-        // and show 1 to that many integer digits; codes of zeros show exactly that many.
+        // With n > 1 integer placeholders the exponent is a multiple of n and the mantissa has
+        // 1 to n integer digits (##0.0E+0 gives 12.3E+3; 000.0E+0 gives 001.2E+3, the unused
+        // places padded as placeholders pad). With one placeholder or none, the mantissa has
+        // exactly that many integer digits.
         for (int pass = 0; pass < 2; ++pass) {
             const int lead = d.point - 1;
             int integerShown = section.integerDigits;
-            if (section.engineering) {
+            if (section.integerDigits > 1) {
                 exponent = floorDiv(lead, section.integerDigits) * section.integerDigits;
                 integerShown = lead - exponent + 1;
             } else {
@@ -201,9 +203,9 @@ bool renderFraction(const Section& section, double magnitude, std::string& out) 
         numerator = 0;
     }
     const bool zero = whole == 0 && numerator == 0;
-    // A fraction of 0 leaves the room of the fraction blank ("3    " for "# ?/?"); without an
-    // integer part the numerator shows the 0.
-    const bool blank = numerator == 0;
+    // With an integer part, a fraction of 0 leaves the room of the fraction blank ("3    " for
+    // "# ?/?", "0    " for 0); without one, 0 reads 0/1.
+    const bool blank = mixed && numerator == 0;
     const Decimal wholeDigits = toDecimal(whole);
     const Decimal numeratorDigits = toDecimal(numerator);
     const Decimal denominatorDigits = toDecimal(denominator);
@@ -237,12 +239,12 @@ bool renderFraction(const Section& section, double magnitude, std::string& out) 
                                            section.thousands, zero);
                         break;
                     case DigitRole::Numerator:
-                        if (blank && mixed) {
+                        if (blank) {
                             if (t.ch != '#') out += ' ';
                             ++numeratorIndex;
                         } else {
                             appendRightAligned(out, t.ch, numeratorIndex++, section.numeratorDigits,
-                                               numeratorDigits, false, blank);
+                                               numeratorDigits, false, true);
                         }
                         break;
                     case DigitRole::Denominator: {

@@ -70,12 +70,6 @@ bool matches(Comparison c, double operand, double v) {
     return true;
 }
 
-// A condition that only negative numbers meet: its section is written for them and carries
-// its own sign, like the second section of a code without conditions.
-bool onlyNegatives(Comparison c, double operand) {
-    return (c == Comparison::Less && operand <= 0) || (c == Comparison::LessEqual && operand < 0) ||
-           (c == Comparison::Equal && operand < 0);
-}
 
 struct Choice {
     int section = -1;  // -1: the code has no section for the value
@@ -101,7 +95,9 @@ Choice chooseSection(const FormatCode& code, double v) {
     }
     // With conditions the sections are tried in order. A section without a condition of its own
     // stands for what it stands for without conditions (first: positive, second: negative, when
-    // a third section follows for the rest), else it takes every value that reaches it.
+    // a third section follows for the rest), else it takes every value that reaches it. As
+    // without conditions, only the first section adds a minus sign, and not when its condition
+    // is [<0]: that section is written for negative numbers.
     const bool third = usable(2);
     for (int i = 0; i < std::min(count, 3); ++i) {
         if (!usable(i)) continue;
@@ -114,7 +110,7 @@ Choice chooseSection(const FormatCode& code, double v) {
         }
         if (!matches(c, operand, v)) continue;
         choice.section = i;
-        choice.minus = v < 0 && !onlyNegatives(c, operand);
+        choice.minus = v < 0 && i == 0 && !(c == Comparison::Less && operand == 0);
         return choice;
     }
     return choice;

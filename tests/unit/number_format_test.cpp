@@ -239,7 +239,8 @@ TEST(NumberFormatNumbers, Scientific) {
         {"##0.0E+0", 0.001, "1.0E-3"},
         {"##0.0E+0", 999.96, "1.0E+3"},
         {"##0.00E+00", 123456789, "123.46E+06"},
-        {"00.00E+00", 12345, "12.35E+03"},
+        {"00.00E+00", 12345, "01.23E+04"},   // exponent a multiple of the integer places
+        {"000.0E+0", 1234, "001.2E+3"},
         {"0E+0", 2.5e10, "3E+10"},
         {"0.00\\E+0", 5, "5.00E+0"},     // an escaped E is text
     });
@@ -258,7 +259,8 @@ TEST(NumberFormatNumbers, Fractions) {
         {R"(# ??/??)", 0.5, "  1/2 "},
         {R"(# ???/???)", 3.14159265358979, "3  16/113"},
         {"?/?", 1.5, "3/2"},
-        {"?/?", 0, "0  "},
+        {"?/?", 0, "0/1"},
+        {"?/?", 3, "3/1"},
         {R"(??/??)", 0.75, " 3/4 "},
         {"# ?/8", 0.3, " 2/8"},          // a fixed denominator is not reduced
         {R"(# ??/16)", 1.0625, "1  1/16"},
@@ -280,7 +282,7 @@ TEST(NumberFormatLiterals, QuotesEscapesSpacingFill) {
         {"0_)", 5, "5 "},                // "_x": one space
         {"*-0", 5, "5"},                 // "*x": nothing
         {"0*", 5, "5"},
-        {"0\\", 5, "5"},
+        {"0\\", 5, "5\\"},             // a backslash at the end shows itself
         {"$0.00", 3.5, "$3.50"},
         {"$0.00", -3.5, "-$3.50"},       // the sign leads the text
         {"(0)", -5, "-(5)"},
@@ -290,7 +292,7 @@ TEST(NumberFormatLiterals, QuotesEscapesSpacingFill) {
         {"[$-409]0.0", 2, "2.0"},
         {"[$USD] 0", 7, "USD 7"},
         {"0 \\\xC2\xB5" "F", 4.7, "5 \xC2\xB5" "F"},  // an escaped multi-byte character
-        {"0\"unterminated", 1, "1unterminated"},
+        {"0\"unterminated", 1, "1\"unterminated"},
         {"[0", 1, "[1"},
         {"0;\\;", -1, ";"},
         {"General\" V\"", 3.3, "3.3 V"},
@@ -310,8 +312,11 @@ TEST(NumberFormatConditions, SectionsTriedInOrder) {
         {"[Red][<=100]0;[Blue][>100]0.0", 150, "150.0"},
         {"[<1].00\"c\";$0.00", 0.35, ".35c"},
         {"[<1].00\"c\";$0.00", 3, "$3.00"},
-        {"[<0]\"neg \"0;\"pos \"0", -3, "neg 3"},  // a condition for negatives drops the sign
-        {"[>=100]0;0", -5, "-5"},
+        {"[<0]\"neg \"0;\"pos \"0", -3, "neg 3"},  // [<0] is written for negatives: no sign
+        {"[<-5]\"a\"0;\"b\"0", -7, "-a7"},       // only the first section adds the sign
+        {"[<-5]\"a\"0;\"b\"0", -3, "b3"},
+        {"[>=4]\"hi\"0;[<=-2]\"lo\"0;\"mid\"0", -1, "mid1"},
+        {"[>=100]0;0", -5, "5"},
         {"[=0]\"none\";0", 0, "none"},
         {"[=0]\"none\";0", 2, "2"},
         {"[<>1]0;\"one\"", 1, "one"},
@@ -386,6 +391,8 @@ TEST(NumberFormatDates, Times) {
         {"s.0 \"s\"", 59.96 / 86400, "0.0 s"},     // rounds up into the next minute
         {"h:mm:ss", 1.25, "6:00:00"},
         {"yyyy-mm-dd hh:mm", 2958465.99999, "9999-12-31 23:59"},
+        {"yyyy-mm-dd hh:mm", 45000.99999999, "2023-03-16 00:00"},
+        {"yyyy-mm-dd", 45000.99999999, "2023-03-15"},  // a date alone is not rounded
     });
 }
 
