@@ -29,3 +29,8 @@ clean:
 .PHONY: package
 package: build
 	cd $(BUILD) && cpack -G DEB
+
+# The benchmark kit (bench/): generates the boards in bench/work/ and prints wirebrief against
+# the Python baseline and the I/O floor at four scales, then the micro benchmarks.
+bench: build
+	python3 bench/run.py --build-dir $(BUILD)

@@ -1,0 +1,312 @@
+#!/usr/bin/env python3
+"""The benchmark kit: wirebrief against a plain Python baseline and against the I/O floor.
+
+For every scale (S, M, L, XL) and mode (pads, pro), in one run:
+
+  wirebrief   the release binary on the generated board (median wall time, peak RSS)
+  baseline    bench/baseline.py: openpyxl + re + PyYAML doing the same job on the same files
+  floor       cat of the inputs + cp of a file of the document's size (+ inflating the sheet XML
+              with unzip -p in pro mode): the least any tool has to spend on I/O
+
+then the micro benchmarks (readers, merge and writer, workbook reader beside openpyxl).
+
+Timing: hyperfine (JSON export) for the fast commands; repeated runs under /usr/bin/time for
+the slow Python baseline at L and XL (one run at XL). Peak memory: /usr/bin/time -v max RSS.
+
+    bench/run.py [--build-dir build] [--scales S,M,L,XL] [--modes pads,pro] [--no-micro]
+                 [--no-baseline] [--quick]
+
+Results also land in bench/work/results.json.
+"""
+
+import argparse
+import json
+import os
+import shlex
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPO = os.path.dirname(HERE)
+WORK = os.path.join(HERE, "work")
+sys.path.insert(0, HERE)
+import gen_boards  # noqa: E402
+
+# scale -> (warmup, runs) for wirebrief and the floor; baseline runs
+RUNS = {"S": (3, 30, 10), "M": (2, 10, 5), "L": (1, 5, 3), "XL": (1, 3, 1)}
+QUICK_RUNS = {"S": (1, 5, 2), "M": (1, 3, 2), "L": (1, 2, 1), "XL": (0, 1, 1)}
+SLOW_BASELINE = {"L", "XL"}  # baseline timed by repeated /usr/bin/time runs, not hyperfine
+
+
+def log(msg):
+    print(msg, file=sys.stderr, flush=True)
+
+
+def find_baseline_python():
+    for exe in (sys.executable, "/usr/bin/python3", shutil.which("python3")):
+        if exe and subprocess.run([exe, "-c", "import yaml, openpyxl"], stderr=subprocess.DEVNULL).returncode == 0:
+            return exe
+    return None
+
+
+def time_v(cmd, cwd):
+    """One run under /usr/bin/time -v: (wall seconds, max RSS bytes, exit status, stderr tail)."""
+    with tempfile.NamedTemporaryFile("r", suffix=".time") as tf:
+        t0 = time.perf_counter()
+        p = subprocess.run(["/usr/bin/time", "-v", "-o", tf.name] + cmd, cwd=cwd,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, errors="replace")
+        wall = time.perf_counter() - t0
+        rss = 0
+        for line in tf.read().splitlines():
+            if "Maximum resident set size" in line:
+                rss = int(line.split(":")[1]) * 1024
+    err = [l for l in p.stderr.splitlines() if l.strip()]
+    return wall, rss, p.returncode, (err[-1] if err else "")
+
+
+def hyperfine(cmd, cwd, warmup, runs):
+    with tempfile.NamedTemporaryFile(suffix=".json") as jf:
+        subprocess.run(["hyperfine", "-N", "--style", "none", "--warmup", str(warmup), "--runs", str(runs),
+                        "--export-json", jf.name, shlex.join(cmd)],
+                       cwd=cwd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        r = json.load(open(jf.name))["results"][0]
+    return dict(median=r["median"], runs=len(r["times"]), min=r["min"], max=r["max"])
+
+
+def measure(cmd, cwd, warmup, runs, slow=False):
+    """Median time and peak RSS of a command; None with the error when it fails."""
+    wall, rss, status, err = time_v(cmd, cwd)
+    if status != 0:
+        return dict(error="exit %d: %s" % (status, err))
+    if slow:
+        walls, rsss = [wall], [rss]
+        for _ in range(runs - 1):
+            w, r, _, _ = time_v(cmd, cwd)
+            walls.append(w)
+            rsss.append(r)
+        return dict(median=statistics.median(walls), runs=len(walls), rss=max(rsss))
+    res = hyperfine(cmd, cwd, warmup, runs)
+    res["rss"] = rss
+    return res
+
+
+def mb(n):
+    return n / 1e6
+
+
+def fmt_s(t):
+    return "%.3f" % t if t < 10 else "%.1f" % t
+
+
+def run_case(scale, mode, binary, py, runs, no_baseline):
+    stamp = gen_boards.generate(scale, WORK)
+    d = os.path.join(WORK, scale)
+    roles = stamp["roles"]
+    if mode == "pads":
+        inputs = [os.path.join(d, roles["standard"])]
+    else:
+        inputs = [os.path.join(d, roles["bom"]), os.path.join(d, roles["pro"])]
+    project = os.path.splitext(os.path.basename(inputs[0]))[0]
+    cwd = os.path.join(d, "run-" + mode)
+    os.makedirs(cwd, exist_ok=True)
+    warm, n, n_base = runs[scale]
+    in_bytes = sum(os.path.getsize(p) for p in inputs)
+    case = dict(scale=scale, mode=mode, parts=stamp["parts"], pins=stamp["pinrefs"], nets=stamp["nets"],
+                input_bytes=in_bytes)
+
+    log("[%s %s] wirebrief" % (scale, mode))
+    doc = os.path.join(cwd, "outputs", "show-wirebrief-%s.yaml" % project)
+    if os.path.exists(doc):
+        os.remove(doc)
+    wb = measure([binary, "-m", mode] + inputs, cwd, warm, n)
+    case["wirebrief"] = wb
+    case["doc_bytes"] = os.path.getsize(doc) if "error" not in wb and os.path.exists(doc) else 0
+    if "error" in wb:
+        return case  # nothing to compare with
+
+    base_doc = os.path.join(cwd, "outputs", "show-baseline-%s.yaml" % project)
+    if py and not no_baseline:
+        log("[%s %s] baseline (%d run%s)" % (scale, mode, n_base, "s" if n_base > 1 else ""))
+        case["baseline"] = measure([py, os.path.join(HERE, "baseline.py"), "-m", mode] + inputs, cwd,
+                                   0 if scale in SLOW_BASELINE else 1, n_base, slow=scale in SLOW_BASELINE)
+    case["baseline_doc_bytes"] = os.path.getsize(base_doc) if os.path.exists(base_doc) else 0
+
+    # The floor writes a file of the document's size. While wirebrief's document is far smaller
+    # than the baseline's (a writer that is not there yet), the baseline's stands in, flagged.
+    src = doc if case["doc_bytes"] else None
+    if case["baseline_doc_bytes"] and case["doc_bytes"] < 0.2 * case["baseline_doc_bytes"]:
+        src = base_doc
+        case["floor_note"] = "floor writes the baseline's document size (wirebrief's is %d bytes)" % case["doc_bytes"]
+    if src:
+        case["floor_doc_bytes"] = os.path.getsize(src)
+        script = "cat %s > /dev/null && cp %s floor-out.yaml" % (" ".join(map(shlex.quote, inputs)), shlex.quote(src))
+        if mode == "pro":
+            script += " && unzip -p %s xl/worksheets/sheet1.xml > /dev/null" % shlex.quote(inputs[0])
+            case["inflate"] = measure(["unzip", "-p", inputs[0], "xl/worksheets/sheet1.xml"], cwd, warm, n)
+        log("[%s %s] floor" % (scale, mode))
+        case["floor"] = measure(["sh", "-c", script], cwd, warm, n)
+    return case
+
+
+def mem_ratio(c):
+    # With a document far smaller than the baseline's, the size the floor used stands in (flagged).
+    doc = max(c["doc_bytes"], c.get("floor_doc_bytes", 0))
+    return c["wirebrief"]["rss"] / (c["input_bytes"] + doc)
+
+
+def print_case(c):
+    wb = c["wirebrief"]
+    print()
+    print("== %s %s: %d parts, %d pins, %d nets; inputs %.2f MB; document %.2f MB ==" % (
+        c["scale"], c["mode"], c["parts"], c["pins"], c["nets"], mb(c["input_bytes"]), mb(c["doc_bytes"])))
+    if "error" in wb:
+        print("  wirebrief failed (%s): no figures" % wb["error"])
+        return
+    t = wb["median"]
+    print("  %-22s %10s %5s %12s %11s  %s" % ("", "median s", "runs", "peak RSS MB", "input MB/s", "ratio"))
+    print("  %-22s %10s %5d %12.1f %11.1f" % ("wirebrief", fmt_s(t), wb["runs"], mb(wb["rss"]), mb(c["input_bytes"]) / t))
+    b = c.get("baseline")
+    if b and "error" not in b:
+        print("  %-22s %10s %5d %12.1f %11.2f  baseline/wirebrief = %.1fx" % (
+            "baseline (Python)", fmt_s(b["median"]), b["runs"], mb(b["rss"]), mb(c["input_bytes"]) / b["median"],
+            b["median"] / t))
+    elif b:
+        print("  baseline failed (%s)" % b["error"])
+    f = c.get("floor")
+    if f and "error" not in f:
+        print("  %-22s %10s %5d %12s %11s  wirebrief/floor = %.1fx" % (
+            "floor (I/O)", fmt_s(f["median"]), f["runs"], "-", "-", t / f["median"]))
+    inf = c.get("inflate")
+    if inf and "error" not in inf:
+        print("  %-22s %10s %5d  (part of the floor)" % ("  unzip -p sheet1.xml", fmt_s(inf["median"]), inf["runs"]))
+    print("  memory: peak / (inputs + document) = %.2f" % mem_ratio(c))
+    if c.get("floor_note"):
+        print("  note: " + c["floor_note"])
+
+
+def print_summary(cases):
+    print()
+    print("== summary (medians; ratios from the same run) ==")
+    hdr = ("scale", "mode", "parts", "pins", "in MB", "doc MB", "wb s", "wb RSS MB", "base s", "base/wb",
+           "floor s", "wb/floor", "in MB/s", "RSS/(in+doc)")
+    print("  %-5s %-4s %7s %8s %6s %6s %8s %9s %8s %7s %8s %8s %7s %12s" % hdr)
+    for c in cases:
+        wb = c["wirebrief"]
+        if "error" in wb:
+            print("  %-5s %-4s %7d %8d %6.1f   wirebrief failed: %s" % (c["scale"], c["mode"], c["parts"], c["pins"],
+                                                                        mb(c["input_bytes"]), wb["error"]))
+            continue
+        t = wb["median"]
+        b = c.get("baseline") or {}
+        f = c.get("floor") or {}
+        print("  %-5s %-4s %7d %8d %6.1f %6.1f %8s %9.1f %8s %7s %8s %8s %7.1f %12s" % (
+            c["scale"], c["mode"], c["parts"], c["pins"], mb(c["input_bytes"]), mb(c["doc_bytes"]), fmt_s(t),
+            mb(wb["rss"]), fmt_s(b["median"]) if "median" in b else "-",
+            "%.1fx" % (b["median"] / t) if "median" in b else "-",
+            fmt_s(f["median"]) if "median" in f else "-", "%.1fx" % (t / f["median"]) if "median" in f else "-",
+            mb(c["input_bytes"]) / t,
+            "%.2f" % mem_ratio(c)))
+    by = {(c["scale"], c["mode"]): c for c in cases}
+    for mode in ("pads", "pro"):
+        l, xl = by.get(("L", mode)), by.get(("XL", mode))
+        if l and xl and "median" in l["wirebrief"] and "median" in xl["wirebrief"]:
+            tr = xl["wirebrief"]["median"] / l["wirebrief"]["median"]
+            pr = xl["pins"] / l["pins"]
+            print("  XL/L %s: time x%.2f for pins x%.2f (per pin x%.2f); peak RSS x%.2f" % (
+                mode, tr, pr, tr / pr, xl["wirebrief"]["rss"] / l["wirebrief"]["rss"]))
+    for c in cases:
+        if c.get("floor_note"):
+            print("  note (%s %s): %s" % (c["scale"], c["mode"], c["floor_note"]))
+
+
+def run_micro(build_dir, py, quick):
+    bdir = os.path.join(build_dir, "bench")
+    exes = ["bench_standard_reader", "bench_pro_readers", "bench_merge_writer", "bench_bom"]
+    if not all(os.path.exists(os.path.join(bdir, e)) for e in exes):
+        print("\n(micro benchmarks not built in %s: configure with -DWIREBRIEF_BENCH=ON)" % bdir)
+        return
+    for s in ("L", "XL", "B100K"):
+        gen_boards.generate(s, WORK)
+    r = "2" if quick else "5"
+    print()
+    print("== micro benchmarks ==")
+    sys.stdout.flush()
+    L, XL, B = (os.path.join(WORK, s) for s in ("L", "XL", "B100K"))
+    for cmd in ([os.path.join(bdir, "bench_standard_reader"), os.path.join(L, "board-L.asc"), r],
+                [os.path.join(bdir, "bench_pro_readers"), os.path.join(L, "board-L.txt"), r],
+                [os.path.join(bdir, "bench_merge_writer"), L, XL, "1" if quick else "3"],
+                [os.path.join(bdir, "bench_bom"), os.path.join(B, "bom-B100K.xlsx"), r]):
+        log("[micro] " + os.path.basename(cmd[0]))
+        subprocess.run(cmd, check=False)
+        sys.stdout.flush()
+    if py:
+        log("[micro] openpyxl")
+        bom = os.path.join(B, "bom-B100K.xlsx")
+        res = measure([py, os.path.join(HERE, "openpyxl_read.py"), bom], B, 0, 1 if quick else 3, slow=True)
+        rows = gen_boards.SCALES["B100K"]["parts"]
+        sheet = json.load(open(os.path.join(B, "stamp.json")))["sheet_xml_bytes"]
+        if "error" in res:
+            print("openpyxl read-only  failed: " + res["error"])
+        else:
+            print("openpyxl read-only  %s: median %.2f s over %d runs: %.0f rows/s, %.1f MB/s of sheet XML; "
+                  "peak RSS %.1f MiB" % (bom, res["median"], res["runs"], rows / res["median"],
+                                         mb(sheet) / res["median"], res["rss"] / 1048576))
+        print("  (the same file as parseBOM above, in the same run; rows/s ratio = parseBOM / openpyxl)")
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--build-dir", default=os.path.join(REPO, "build"))
+    ap.add_argument("--scales", default="S,M,L,XL")
+    ap.add_argument("--modes", default="pads,pro")
+    ap.add_argument("--no-micro", action="store_true")
+    ap.add_argument("--no-baseline", action="store_true")
+    ap.add_argument("--quick", action="store_true", help="fewer runs: a smoke test of the kit, not figures")
+    args = ap.parse_args()
+
+    build_dir = os.path.abspath(args.build_dir)
+    binary = os.path.join(build_dir, "wirebrief")
+    if not os.path.exists(binary):
+        sys.exit("no binary at %s: build first (make build)" % binary)
+    for tool in ("hyperfine", "/usr/bin/time", "unzip"):
+        if not shutil.which(tool):
+            sys.exit("%s is missing (scripts/install-deps.sh installs it)" % tool)
+    py = find_baseline_python()
+    if not py:
+        log("no Python with yaml and openpyxl: the baseline is left out")
+    build_type = "?"
+    cache = os.path.join(build_dir, "CMakeCache.txt")
+    if os.path.exists(cache):
+        for line in open(cache):
+            if line.startswith("CMAKE_BUILD_TYPE:"):
+                build_type = line.split("=", 1)[1].strip()
+    runs = QUICK_RUNS if args.quick else RUNS
+    scales = [s for s in args.scales.split(",") if s]
+    modes = [m for m in args.modes.split(",") if m]
+
+    log("generating boards in %s" % WORK)
+    for s in scales:
+        gen_boards.generate(s, WORK)
+    print("wirebrief benchmark kit: binary %s (%s), baseline %s, %d cores, load average %.1f at start" % (
+        binary, build_type, py or "none", os.cpu_count(), os.getloadavg()[0]))
+    cases = []
+    for s in scales:
+        for m in modes:
+            c = run_case(s, m, binary, py, runs, args.no_baseline)
+            cases.append(c)
+            print_case(c)
+            sys.stdout.flush()
+    print_summary(cases)
+    print("  load average at the end: %.1f (other work on the machine inflates every figure)" % os.getloadavg()[0])
+    with open(os.path.join(WORK, "results.json"), "w") as f:
+        json.dump(dict(binary=binary, build_type=build_type, cases=cases), f, indent=1)
+    if not args.no_micro:
+        run_micro(build_dir, py, args.quick)
+
+
+if __name__ == "__main__":
+    main()
