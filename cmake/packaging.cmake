@@ -9,7 +9,6 @@ install(TARGETS wirebrief RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # page; outside a git checkout (or for an uncommitted page) it is the configure date, which
 # follows SOURCE_DATE_EPOCH when that is set.
 set(WIREBRIEF_MAN_SOURCE ${CMAKE_SOURCE_DIR}/man/wirebrief.1.in)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${WIREBRIEF_MAN_SOURCE})
 set(WIREBRIEF_MAN_DATE "")
 find_package(Git QUIET)
 if(GIT_FOUND AND EXISTS ${CMAKE_SOURCE_DIR}/.git)
