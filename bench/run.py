@@ -8,7 +8,8 @@ For every scale (S, M, L, XL) and mode (pads, pro), in one run:
   floor       cat of the inputs + cp of a file of the document's size (+ inflating the sheet XML
               with unzip -p in pro mode): the least any tool has to spend on I/O
 
-then the micro benchmarks (readers, merge and writer, workbook reader beside openpyxl).
+then the micro benchmarks (readers, merge and writer, workbook reader beside openpyxl, and the
+wall time of each stage of a run on L).
 
 Timing: hyperfine (JSON export) for the fast commands; repeated runs under /usr/bin/time for
 the slow Python baseline at L and XL (one run at XL). Peak memory: /usr/bin/time -v max RSS.
@@ -54,18 +55,20 @@ def find_baseline_python():
 
 
 def time_v(cmd, cwd):
-    """One run under /usr/bin/time -v: (wall seconds, max RSS bytes, exit status, stderr tail)."""
+    """One run under /usr/bin/time -v: dict(wall, cpu (user + system), rss bytes, status, err)."""
     with tempfile.NamedTemporaryFile("r", suffix=".time") as tf:
         t0 = time.perf_counter()
         p = subprocess.run(["/usr/bin/time", "-v", "-o", tf.name] + cmd, cwd=cwd,
                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, errors="replace")
         wall = time.perf_counter() - t0
-        rss = 0
+        rss = cpu = 0
         for line in tf.read().splitlines():
             if "Maximum resident set size" in line:
                 rss = int(line.split(":")[1]) * 1024
+            elif "User time (seconds)" in line or "System time (seconds)" in line:
+                cpu += float(line.split(":")[1])
     err = [l for l in p.stderr.splitlines() if l.strip()]
-    return wall, rss, p.returncode, (err[-1] if err else "")
+    return dict(wall=wall, cpu=cpu, rss=rss, status=p.returncode, err=err[-1] if err else "")
 
 
 def hyperfine(cmd, cwd, warmup, runs):
@@ -74,23 +77,21 @@ def hyperfine(cmd, cwd, warmup, runs):
                         "--export-json", jf.name, shlex.join(cmd)],
                        cwd=cwd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         r = json.load(open(jf.name))["results"][0]
-    return dict(median=r["median"], runs=len(r["times"]), min=r["min"], max=r["max"])
+    # hyperfine exports the mean of user and system time, not a median
+    return dict(median=r["median"], runs=len(r["times"]), min=r["min"], max=r["max"], cpu=r["user"] + r["system"])
 
 
 def measure(cmd, cwd, warmup, runs, slow=False):
-    """Median time and peak RSS of a command; None with the error when it fails."""
-    wall, rss, status, err = time_v(cmd, cwd)
-    if status != 0:
-        return dict(error="exit %d: %s" % (status, err))
+    """Median wall time, CPU time and peak RSS of a command; dict(error=...) when it fails."""
+    first = time_v(cmd, cwd)
+    if first["status"] != 0:
+        return dict(error="exit %d: %s" % (first["status"], first["err"]))
     if slow:
-        walls, rsss = [wall], [rss]
-        for _ in range(runs - 1):
-            w, r, _, _ = time_v(cmd, cwd)
-            walls.append(w)
-            rsss.append(r)
-        return dict(median=statistics.median(walls), runs=len(walls), rss=max(rsss))
+        done = [first] + [time_v(cmd, cwd) for _ in range(runs - 1)]
+        return dict(median=statistics.median(d["wall"] for d in done), runs=len(done),
+                    cpu=statistics.median(d["cpu"] for d in done), rss=max(d["rss"] for d in done))
     res = hyperfine(cmd, cwd, warmup, runs)
-    res["rss"] = rss
+    res["rss"] = first["rss"]
     return res
 
 
@@ -167,22 +168,26 @@ def print_case(c):
         print("  wirebrief failed (%s): no figures" % wb["error"])
         return
     t = wb["median"]
-    print("  %-22s %10s %5s %12s %11s  %s" % ("", "median s", "runs", "peak RSS MB", "input MB/s", "ratio"))
-    print("  %-22s %10s %5d %12.1f %11.1f" % ("wirebrief", fmt_s(t), wb["runs"], mb(wb["rss"]), mb(c["input_bytes"]) / t))
+    print("  %-22s %10s %8s %5s %12s %11s  %s" % ("", "median s", "CPU s", "runs", "peak RSS MB", "input MB/s",
+                                                 "ratio (wall; CPU)"))
+    print("  %-22s %10s %8s %5d %12.1f %11.1f" % ("wirebrief", fmt_s(t), fmt_s(wb["cpu"]), wb["runs"], mb(wb["rss"]),
+                                                mb(c["input_bytes"]) / t))
     b = c.get("baseline")
     if b and "error" not in b:
-        print("  %-22s %10s %5d %12.1f %11.2f  baseline/wirebrief = %.1fx" % (
-            "baseline (Python)", fmt_s(b["median"]), b["runs"], mb(b["rss"]), mb(c["input_bytes"]) / b["median"],
-            b["median"] / t))
+        print("  %-22s %10s %8s %5d %12.1f %11.2f  baseline/wirebrief = %.1fx; %.1fx" % (
+            "baseline (Python)", fmt_s(b["median"]), fmt_s(b["cpu"]), b["runs"], mb(b["rss"]),
+            mb(c["input_bytes"]) / b["median"], b["median"] / t, b["cpu"] / wb["cpu"]))
     elif b:
         print("  baseline failed (%s)" % b["error"])
     f = c.get("floor")
     if f and "error" not in f:
-        print("  %-22s %10s %5d %12s %11s  wirebrief/floor = %.1fx" % (
-            "floor (I/O)", fmt_s(f["median"]), f["runs"], "-", "-", t / f["median"]))
+        print("  %-22s %10s %8s %5d %12s %11s  wirebrief/floor = %.1fx; %.1fx" % (
+            "floor (I/O)", fmt_s(f["median"]), fmt_s(f["cpu"]), f["runs"], "-", "-", t / f["median"],
+            wb["cpu"] / f["cpu"]))
     inf = c.get("inflate")
     if inf and "error" not in inf:
-        print("  %-22s %10s %5d  (part of the floor)" % ("  unzip -p sheet1.xml", fmt_s(inf["median"]), inf["runs"]))
+        print("  %-22s %10s %8s %5d  (part of the floor)" % ("  unzip -p sheet1.xml", fmt_s(inf["median"]),
+                                                            fmt_s(inf["cpu"]), inf["runs"]))
     print("  memory: peak / (inputs + document) = %.2f" % mem_ratio(c))
     if c.get("floor_note"):
         print("  note: " + c["floor_note"])
@@ -190,10 +195,10 @@ def print_case(c):
 
 def print_summary(cases):
     print()
-    print("== summary (medians; ratios from the same run) ==")
-    hdr = ("scale", "mode", "parts", "pins", "in MB", "doc MB", "wb s", "wb RSS MB", "base s", "base/wb",
+    print("== summary (wall medians; CPU = user + system; ratios from the same run) ==")
+    hdr = ("scale", "mode", "parts", "pins", "in MB", "doc MB", "wb s", "wb CPU", "RSS MB", "base s", "base/wb",
            "floor s", "wb/floor", "in MB/s", "RSS/(in+doc)")
-    print("  %-5s %-4s %7s %8s %6s %6s %8s %9s %8s %7s %8s %8s %7s %12s" % hdr)
+    print("  %-5s %-4s %7s %8s %6s %6s %7s %7s %7s %7s %8s %7s %8s %7s %12s" % hdr)
     for c in cases:
         wb = c["wirebrief"]
         if "error" in wb:
@@ -203,21 +208,21 @@ def print_summary(cases):
         t = wb["median"]
         b = c.get("baseline") or {}
         f = c.get("floor") or {}
-        print("  %-5s %-4s %7d %8d %6.1f %6.1f %8s %9.1f %8s %7s %8s %8s %7.1f %12s" % (
+        print("  %-5s %-4s %7d %8d %6.1f %6.1f %7s %7s %7.1f %7s %8s %7s %8s %7.1f %12s" % (
             c["scale"], c["mode"], c["parts"], c["pins"], mb(c["input_bytes"]), mb(c["doc_bytes"]), fmt_s(t),
-            mb(wb["rss"]), fmt_s(b["median"]) if "median" in b else "-",
+            fmt_s(wb["cpu"]), mb(wb["rss"]), fmt_s(b["median"]) if "median" in b else "-",
             "%.1fx" % (b["median"] / t) if "median" in b else "-",
             fmt_s(f["median"]) if "median" in f else "-", "%.1fx" % (t / f["median"]) if "median" in f else "-",
-            mb(c["input_bytes"]) / t,
-            "%.2f" % mem_ratio(c)))
+            mb(c["input_bytes"]) / t, "%.2f" % mem_ratio(c)))
     by = {(c["scale"], c["mode"]): c for c in cases}
     for mode in ("pads", "pro"):
         l, xl = by.get(("L", mode)), by.get(("XL", mode))
         if l and xl and "median" in l["wirebrief"] and "median" in xl["wirebrief"]:
             tr = xl["wirebrief"]["median"] / l["wirebrief"]["median"]
+            cr = xl["wirebrief"]["cpu"] / l["wirebrief"]["cpu"]
             pr = xl["pins"] / l["pins"]
-            print("  XL/L %s: time x%.2f for pins x%.2f (per pin x%.2f); peak RSS x%.2f" % (
-                mode, tr, pr, tr / pr, xl["wirebrief"]["rss"] / l["wirebrief"]["rss"]))
+            print("  XL/L %s: wall x%.2f, CPU x%.2f for pins x%.2f (per pin: wall x%.2f, CPU x%.2f); peak RSS x%.2f" % (
+                mode, tr, cr, pr, tr / pr, cr / pr, xl["wirebrief"]["rss"] / l["wirebrief"]["rss"]))
     for c in cases:
         if c.get("floor_note"):
             print("  note (%s %s): %s" % (c["scale"], c["mode"], c["floor_note"]))
@@ -225,7 +230,7 @@ def print_summary(cases):
 
 def run_micro(build_dir, py, quick):
     bdir = os.path.join(build_dir, "bench")
-    exes = ["bench_standard_reader", "bench_pro_readers", "bench_merge_writer", "bench_bom"]
+    exes = ["bench_standard_reader", "bench_pro_readers", "bench_merge_writer", "bench_bom", "bench_stages"]
     if not all(os.path.exists(os.path.join(bdir, e)) for e in exes):
         print("\n(micro benchmarks not built in %s: configure with -DWIREBRIEF_BENCH=ON)" % bdir)
         return
@@ -239,7 +244,8 @@ def run_micro(build_dir, py, quick):
     for cmd in ([os.path.join(bdir, "bench_standard_reader"), os.path.join(L, "board-L.asc"), r],
                 [os.path.join(bdir, "bench_pro_readers"), os.path.join(L, "board-L.txt"), r],
                 [os.path.join(bdir, "bench_merge_writer"), L, XL, "1" if quick else "3"],
-                [os.path.join(bdir, "bench_bom"), os.path.join(B, "bom-B100K.xlsx"), r]):
+                [os.path.join(bdir, "bench_bom"), os.path.join(B, "bom-B100K.xlsx"), r],
+                [os.path.join(bdir, "bench_stages"), L, "1" if quick else "3"]):
         log("[micro] " + os.path.basename(cmd[0]))
         subprocess.run(cmd, check=False)
         sys.stdout.flush()
@@ -252,9 +258,9 @@ def run_micro(build_dir, py, quick):
         if "error" in res:
             print("openpyxl read-only  failed: " + res["error"])
         else:
-            print("openpyxl read-only  %s: median %.2f s over %d runs: %.0f rows/s, %.1f MB/s of sheet XML; "
-                  "peak RSS %.1f MiB" % (bom, res["median"], res["runs"], rows / res["median"],
-                                         mb(sheet) / res["median"], res["rss"] / 1048576))
+            print("openpyxl read-only  %s: median %.2f s (CPU %.2f s) over %d runs: %.0f rows/s, %.1f MB/s of "
+                  "sheet XML; peak RSS %.1f MiB" % (bom, res["median"], res["cpu"], res["runs"], rows / res["median"],
+                                                    mb(sheet) / res["median"], res["rss"] / 1048576))
         print("  (the same file as parseBOM above, in the same run; rows/s ratio = parseBOM / openpyxl)")
 
 
