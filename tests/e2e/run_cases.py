@@ -9,7 +9,13 @@ A case is a folder under cases/:
                                        expected/combined),
                     "skip_if_root": "why" (optional),
                     "as_user": "nobody" (optional: when run as root, the binary runs as this
-                               user, so that permission checks apply)}
+                               user, so that permission checks apply),
+                    "file_size_limit": N (optional: RLIMIT_FSIZE in bytes for the run, with
+                               SIGXFSZ ignored, so that writes past N fail with EFBIG),
+                    "teardown": "shell commands run after the run (optional); a status other
+                                 than 0 fails the case",
+                    "heavy": true (optional: large inputs; skipped when WIREBRIEF_E2E_LIGHT=1)}
+A setup that exits with status 77 skips the case (a condition this machine cannot make).
   files/           copied into the scratch directory (optional)
   expected/stdout, expected/stderr (or expected/combined)
   expected/outputs/  the exact tree of the "outputs" directory; when absent, the run must leave
@@ -23,7 +29,9 @@ import argparse
 import json
 import os
 import re
+import resource
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -76,36 +84,56 @@ def show(data, limit=4000):
     return text if len(text) <= limit else text[:limit] + "\n[... cut]"
 
 
+def run_binary(binary, spec, scratch):
+    combined = spec.get("combined", False)
+    command = [binary] + spec["args"]
+    if spec.get("as_user") and os.geteuid() == 0:
+        os.chmod(scratch, 0o777)
+        command = ["setpriv", "--reuid=" + spec["as_user"], "--regid=nogroup", "--clear-groups"] + command
+    limit = spec.get("file_size_limit")
+
+    def limit_file_size():
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+
+    proc = subprocess.run(
+        command, cwd=scratch, preexec_fn=limit_file_size if limit is not None else None,
+        stdout=subprocess.PIPE, stderr=subprocess.STDOUT if combined else subprocess.PIPE,
+        timeout=spec.get("timeout", 120))
+    actual = {"status": proc.returncode}
+    if combined:
+        actual["combined"] = mask(proc.stdout)
+    else:
+        actual["stdout"] = proc.stdout
+        actual["stderr"] = mask(proc.stderr)
+    outputs = os.path.join(scratch, "outputs")
+    tree = read_tree(outputs) if os.path.isdir(outputs) and not os.path.islink(outputs) else None
+    return actual, tree
+
+
 def run_case(binary, case_dir, update):
     spec = json.loads(read_file(os.path.join(case_dir, "case.json")))
     if spec.get("skip_if_root") and os.geteuid() == 0:
         return "skip", spec["skip_if_root"]
+    if spec.get("heavy") and os.environ.get("WIREBRIEF_E2E_LIGHT") == "1":
+        return "skip", "heavy case in a light run"
     expected_dir = os.path.join(case_dir, "expected")
     with tempfile.TemporaryDirectory(prefix="wirebrief-e2e-") as scratch:
         files = os.path.join(case_dir, "files")
         if os.path.isdir(files):
             shutil.copytree(files, scratch, dirs_exist_ok=True, symlinks=True)
         if spec.get("setup"):
-            subprocess.run(["sh", "-e", "-c", spec["setup"]], cwd=scratch, check=True)
-        combined = spec.get("combined", False)
-        command = [binary] + spec["args"]
-        if spec.get("as_user") and os.geteuid() == 0:
-            os.chmod(scratch, 0o777)
-            command = ["setpriv", "--reuid=" + spec["as_user"], "--regid=nogroup", "--clear-groups"] + command
-        proc = subprocess.run(
-            command, cwd=scratch,
-            stdout=subprocess.PIPE, stderr=subprocess.STDOUT if combined else subprocess.PIPE,
-            timeout=spec.get("timeout", 120))
-        actual = {"status": proc.returncode}
-        if combined:
-            actual["combined"] = mask(proc.stdout)
-        else:
-            actual["stdout"] = proc.stdout
-            actual["stderr"] = mask(proc.stderr)
-        outputs = os.path.join(scratch, "outputs")
-        actual_tree = read_tree(outputs) if os.path.isdir(outputs) and not os.path.islink(outputs) else None
-        if spec.get("teardown"):
-            subprocess.run(["sh", "-c", spec["teardown"]], cwd=scratch)
+            setup = subprocess.run(["sh", "-e", "-c", spec["setup"]], cwd=scratch)
+            if setup.returncode == 77:
+                return "skip", "setup cannot make the case's conditions here"
+            if setup.returncode != 0:
+                raise RuntimeError(f"setup failed with status {setup.returncode}")
+        teardown_status = 0
+        try:
+            actual, actual_tree = run_binary(binary, spec, scratch)
+        finally:
+            if spec.get("teardown"):
+                teardown_status = subprocess.run(["sh", "-c", spec["teardown"]], cwd=scratch).returncode
 
     if update:
         spec["status"] = actual["status"]
@@ -127,6 +155,8 @@ def run_case(binary, case_dir, update):
         return "updated", ""
 
     problems = []
+    if teardown_status != 0:
+        problems.append(f"the teardown check failed with status {teardown_status}")
     if actual["status"] != spec.get("status"):
         problems.append(f"exit status {actual['status']}, expected {spec.get('status')}")
     for stream in ("stdout", "stderr", "combined"):
