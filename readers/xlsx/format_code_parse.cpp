@@ -18,7 +18,7 @@ enum class Raw : std::uint8_t {
 struct RawToken {
     Raw kind = Raw::Literal;
     char ch = 0;        // Digit / FixedDigit: the digit; Letter / Elapsed: the lower-case letter;
-                        // Exponent: the written E; AP: the written A
+                        // Exponent: the written E; AmPm, AP: the written A
     char sign = 0;      // Exponent
     std::uint32_t count = 0;
     std::string text;   // Literal: the text shown; other kinds: the characters as written
@@ -157,7 +157,7 @@ std::vector<RawToken> tokenize(std::string_view s, Section& section) {
             push(out, Raw::General, 0, s.substr(i, 7));
             i += 7;
         } else if (lc == 'a' && startsWithNoCase(s, i, "am/pm")) {
-            push(out, Raw::AmPm, 0, s.substr(i, 5));
+            push(out, Raw::AmPm, c, s.substr(i, 5));
             i += 5;
         } else if (lc == 'a' && startsWithNoCase(s, i, "a/p")) {
             push(out, Raw::AP, c, s.substr(i, 3));
@@ -273,7 +273,7 @@ void buildDate(const std::vector<RawToken>& raw, Section& section) {
                 break;
             }
             case Raw::AmPm:
-                addToken(section, TokenKind::AmPm);
+                addToken(section, TokenKind::AmPm, t.ch);
                 section.twelveHour = true;
                 break;
             case Raw::AP:

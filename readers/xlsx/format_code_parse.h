@@ -29,8 +29,8 @@ enum class TokenKind : std::uint8_t {
     ElapsedMinute,
     ElapsedSecond,
     SubSecond,     // .0 .00 .000 after seconds: count digits
-    AmPm,          // AM/PM
-    AP,            // A/P (ch 'a' or 'A': the case written)
+    AmPm,          // AM/PM, am/pm (ch 'A' or 'a': the case written)
+    AP,            // A/P, a/p (likewise)
 };
 
 enum class DigitRole : std::uint8_t { None, Integer, Decimal, Exponent, Numerator, Denominator };

@@ -158,14 +158,15 @@ void renderDateSection(const Section& section, double serial, bool date1904, std
                 out.append(digits, static_cast<size_t>(n));
                 break;
             }
+            // The marker takes the case of its A as written: AM/PM gives PM, am/pm gives pm.
             case TokenKind::AmPm:
-                out += hour < 12 ? "AM" : "PM";
+                if (t.ch == 'a') out += hour < 12 ? "am" : "pm";
+                else out += hour < 12 ? "AM" : "PM";
                 break;
-            case TokenKind::AP: {
-                const bool lowerCase = t.ch == 'a';
-                out += hour < 12 ? (lowerCase ? 'a' : 'A') : (lowerCase ? 'p' : 'P');
+            case TokenKind::AP:
+                if (t.ch == 'a') out += hour < 12 ? 'a' : 'p';
+                else out += hour < 12 ? 'A' : 'P';
                 break;
-            }
             default:
                 break;
         }

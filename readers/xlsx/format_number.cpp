@@ -229,8 +229,8 @@ bool renderFraction(const Section& section, double magnitude, std::string& out) 
                 out += blank ? ' ' : '/';
                 break;
             case TokenKind::FixedDenominator:
-                if (blank) out.append(static_cast<size_t>(denominatorShown), ' ');
-                else appendPositional(out, denominatorDigits);
+                // A fixed denominator leaves no room behind when the fraction is blank.
+                if (!blank) appendPositional(out, denominatorDigits);
                 break;
             case TokenKind::Digit:
                 switch (t.role) {

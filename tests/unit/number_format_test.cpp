@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "readers/xlsx/number_format.h"
 
@@ -369,7 +372,7 @@ TEST(NumberFormatDates, Times) {
         {"h:mm AM/PM", 0.75, "6:00 PM"},
         {"h AM/PM", 0, "12 AM"},
         {"h AM/PM", 0.5, "12 PM"},
-        {"hh am/pm", 0.25, "06 AM"},
+        {"hh am/pm", 0.25, "06 am"},            // the marker keeps the case written
         {"h A/P", 0.6, "2 P"},
         {"h a/p", 0.6, "2 p"},
         {"hh:mm:ss", 0.0001, "00:00:09"},          // 8.64 seconds round to 9
@@ -428,6 +431,53 @@ TEST(NumberFormatCache, ManyCodesGiveStableResults) {
     EXPECT_EQ(format("0.00", 1), "1.00");
     EXPECT_EQ(applyFormatCode("0.00;@", text("x"), false), "x");
     EXPECT_EQ(format("0.00", 2), "2.00");
+}
+
+std::vector<std::vector<std::string>> readTable(const std::string& path) {
+    std::vector<std::vector<std::string>> rows;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::vector<std::string> fields;
+        size_t start = 0;
+        for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+            fields.push_back(line.substr(start, tab - start));
+        fields.push_back(line.substr(start));
+        rows.push_back(std::move(fields));
+    }
+    return rows;
+}
+
+// A grid of codes and values as a spreadsheet application shows them (data/number_format,
+// made by regenerate.sh); differences.tsv holds the cases where this reader deliberately shows
+// something else, with the reason.
+TEST(NumberFormatReference, AgreesWithSpreadsheetApplication) {
+    const std::string dir = std::string(WIREBRIEF_TEST_DATA) + "/number_format/";
+    const auto reference = readTable(dir + "libreoffice.tsv");
+    ASSERT_GT(reference.size(), 800u);
+    std::map<std::string, std::string> differences;
+    for (const auto& row : readTable(dir + "differences.tsv")) {
+        ASSERT_EQ(row.size(), 4u);
+        differences[row[0] + '\t' + row[1]] = row[2];
+    }
+    size_t used = 0;
+    for (const auto& row : reference) {
+        ASSERT_EQ(row.size(), 3u);
+        const std::string& code = row[0];
+        const std::string& value = row[1];
+        CellValue cell;
+        double v = 0;
+        if (value.size() >= 2 && value.front() == '\'') cell = text(value.substr(1, value.size() - 2));
+        else if (parseDecimalNumber(value, v)) cell = number(v);
+        else FAIL() << value;
+        std::string expected = row[2];
+        if (auto it = differences.find(code + '\t' + value); it != differences.end()) {
+            expected = it->second;
+            ++used;
+        }
+        EXPECT_EQ(applyFormatCode(code, cell, false), expected) << "code " << code << ", value " << value;
+    }
+    EXPECT_EQ(used, differences.size()) << "differences.tsv lists cases that the grid no longer has";
 }
 
 }  // namespace
