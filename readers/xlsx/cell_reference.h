@@ -1,0 +1,25 @@
+#pragma once
+// Cell references of the A1 style: column letters, then row digits.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace wirebrief::xlsx {
+
+inline constexpr std::uint32_t kMaxColumns = 16384;   // column XFD
+inline constexpr std::uint32_t kMaxRows = 1048576;
+
+enum class ReferenceCheck {
+    Valid,
+    Malformed,     // not letters followed by digits
+    OutOfRange,    // beyond column XFD or row 1048576, or row 0
+};
+
+// Reads "B12" as column 2 and row 12 (both counted from 1). Letters may be of either case.
+ReferenceCheck parseCellReference(std::string_view text, std::uint32_t& column, std::uint32_t& row);
+
+// The letters of a column counted from 1: 1 gives "A", 28 gives "AB".
+std::string columnName(std::uint32_t column);
+
+}  // namespace wirebrief::xlsx

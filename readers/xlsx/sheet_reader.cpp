@@ -1,0 +1,258 @@
+#include "readers/xlsx/sheet_reader.h"
+
+#include <algorithm>
+
+#include "readers/xlsx/cell_reference.h"
+#include "readers/xlsx/limits.h"
+#include "readers/xlsx/quoted.h"
+#include "readers/xlsx/string_escapes.h"
+#include "readers/xlsx/xml_stream.h"
+
+namespace wirebrief::xlsx {
+
+namespace {
+
+// Element depths inside a worksheet part.
+constexpr unsigned kDataDepth = 2;    // worksheet > sheetData
+constexpr unsigned kRowDepth = 3;     // > row
+constexpr unsigned kCellDepth = 4;    // > c
+constexpr unsigned kValueDepth = 5;   // > v, f, is
+constexpr unsigned kInlineDepth = 6;  // is > t, r, rPh
+constexpr unsigned kRunDepth = 7;     // r > t
+
+// What a cell's text is needed for.
+enum class Interest {
+    Skip,      // nothing: it cannot change what the sink sees
+    Presence,  // only whether it enters the row (it may make a selected column reached)
+    Text,      // its text, for a selected column
+};
+
+// A row number: digits only, saturated above the last row; nothing for anything else.
+std::optional<std::uint64_t> rowNumber(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    std::uint64_t number = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        number = std::min<std::uint64_t>(number * 10 + static_cast<std::uint64_t>(c - '0'), kMaxRows + 1);
+    }
+    return number;
+}
+
+class SheetHandler : public XmlHandler {
+public:
+    SheetHandler(const std::string& sheetName, const CellStyles& styles, const CellTextMaker& texts, RowSink& sink)
+        : prefix_("sheet " + quoted(sheetName) + ": "), styles_(styles), texts_(texts), sink_(sink) {}
+
+    const std::string& prefix() const { return prefix_; }
+
+    void startElement(const XmlName& name, const XmlAttributes& attributes) override {
+        ++depth_;
+        if (!inData_) {
+            if (depth_ == kDataDepth && !dataSeen_ && name.is(XmlNamespace::Spreadsheet, "sheetData")) {
+                inData_ = dataSeen_ = true;
+            }
+            return;
+        }
+        switch (depth_) {
+        case kRowDepth:
+            if (name.is(XmlNamespace::Spreadsheet, "row")) startRow(attributes);
+            break;
+        case kCellDepth:
+            if (inRow_ && name.is(XmlNamespace::Spreadsheet, "c")) startCell(attributes);
+            break;
+        case kValueDepth:
+            if (!inCell_ || interest_ == Interest::Skip || name.ns != XmlNamespace::Spreadsheet) break;
+            if (name.local == "v") {
+                value_.clear();
+                target_ = &value_;
+            } else if (name.local == "f") {
+                hasFormula_ = true;
+            } else if (name.local == "is") {
+                inInline_ = hasInline_ = true;
+            }
+            break;
+        case kInlineDepth:
+            if (!inInline_ || name.ns != XmlNamespace::Spreadsheet) break;
+            if (name.local == "t") target_ = &inlinePlain_;
+            inRun_ = name.local == "r";
+            break;
+        case kRunDepth:
+            if (inRun_ && name.is(XmlNamespace::Spreadsheet, "t")) target_ = &inlineRuns_;
+            break;
+        default:
+            break;
+        }
+    }
+
+    void endElement(const XmlName&) override {
+        target_ = nullptr;
+        if (inData_) {
+            switch (depth_) {
+            case kDataDepth:
+                // The data section is all that counts; the rest of the part is not parsed.
+                inData_ = false;
+                stopParsing();
+                break;
+            case kRowDepth:
+                if (inRow_) finishRow();
+                break;
+            case kCellDepth:
+                if (inCell_) finishCell();
+                break;
+            case kValueDepth:
+                inInline_ = false;
+                break;
+            case kInlineDepth:
+                inRun_ = false;
+                break;
+            default:
+                break;
+            }
+        }
+        --depth_;
+    }
+
+    void characters(std::string_view text) override {
+        if (target_ == nullptr) return;
+        if (text.size() > kMaxTextBytes - target_->size()) {
+            reject("cell " + cellName() + " holds a text longer than " + std::to_string(kMaxTextBytes) + " bytes");
+            return;
+        }
+        target_->append(text);
+    }
+
+private:
+    void reject(const std::string& problem) { stopWithError(prefix_ + problem); }
+
+    std::string cellName() const { return columnName(column_) + std::to_string(position_); }
+
+    void startRow(const XmlAttributes& attributes) {
+        std::optional<std::uint64_t> number = rowNumber(attributes.get("r").value_or(""));
+        std::uint64_t position = position_ + 1;
+        if (number && *number > 0) {
+            if (*number <= position_) {
+                // Its cells would land in a row that is already complete.
+                reject("row " + std::to_string(*number) + " follows row " + std::to_string(position_) +
+                     "; rows must ascend");
+                return;
+            }
+            position = *number;
+        }
+        if (position > kMaxRows) {
+            reject("row " + (number && *number > 0 ? std::string(*attributes.get("r")) : std::to_string(position)) +
+                 " is beyond the last row " + std::to_string(kMaxRows));
+            return;
+        }
+        position_ = static_cast<std::uint32_t>(position);
+        inRow_ = true;
+        length_ = 0;
+        column_ = 0;
+        selection_ = &sink_.selection();
+    }
+
+    void startCell(const XmlAttributes& attributes) {
+        std::uint32_t column = column_ + 1;
+        std::optional<std::string_view> reference = attributes.get("r");
+        if (reference && !reference->empty()) {
+            std::uint32_t row = 0;
+            switch (parseCellReference(*reference, column, row)) {
+            case ReferenceCheck::Valid:
+                break;
+            case ReferenceCheck::Malformed:
+                return reject("malformed cell reference " + quoted(*reference));
+            case ReferenceCheck::OutOfRange:
+                return reject("cell reference " + quoted(*reference) + " is outside the sheet (A1:XFD1048576)");
+            }
+        } else if (column > kMaxColumns) {
+            return reject("row " + std::to_string(position_) + " has a cell beyond column XFD");
+        }
+        if (column <= column_) {
+            // It would land under the header of a column that is already complete.
+            std::string name = reference && !reference->empty() ? std::string(*reference)
+                                                                : columnName(column) + std::to_string(position_);
+            return reject("cell " + name + " follows cell " + cellName() + "; cells must go from left to right");
+        }
+        column_ = column;
+        inCell_ = true;
+        hasFormula_ = hasInline_ = inInline_ = inRun_ = false;
+        value_.clear();
+        interest_ = interestIn(column - 1);
+        if (interest_ == Interest::Skip) return;
+        std::string_view type = attributes.get("t").value_or("");
+        type_.assign(type.substr(0, 16));  // every known type is short
+        format_ = styles_.formatFor(attributes.get("s"));
+        inlinePlain_.clear();
+        inlineRuns_.clear();
+    }
+
+    Interest interestIn(std::uint32_t column) const {
+        if (selection_->all) return Interest::Text;
+        bool presence = false;
+        for (std::uint32_t wanted : selection_->columns) {
+            if (wanted == column) return Interest::Text;
+            // Entering the row would make this selected column reached.
+            if (wanted >= length_ && wanted < column) presence = true;
+        }
+        return presence ? Interest::Presence : Interest::Skip;
+    }
+
+    void finishCell() {
+        inCell_ = false;
+        if (interest_ == Interest::Skip) return;
+        if (interest_ == Interest::Presence && hasFormula_) {
+            length_ = column_;
+            return;
+        }
+        CellInput input;
+        input.type = type_;
+        input.format = format_;
+        input.value = value_;
+        if (hasInline_) {
+            inlinePlain_.append(inlineRuns_);
+            inlineText_.clear();
+            appendUnescaped(inlinePlain_, inlineText_);
+            input.inlineString = &inlineText_;
+        }
+        std::string_view text = texts_.text(input, scratch_);
+        if (!hasFormula_ && text.empty()) return;
+        length_ = column_;
+        if (interest_ == Interest::Text) sink_.cell(column_ - 1, text);
+    }
+
+    void finishRow() {
+        inRow_ = false;
+        if (length_ == 0) return;
+        Status ended = sink_.endRow(position_, length_);
+        if (!ended) stopWithError(ended.error());
+    }
+
+    std::string prefix_;
+    const CellStyles& styles_;
+    const CellTextMaker& texts_;
+    RowSink& sink_;
+    const ColumnSelection* selection_ = nullptr;
+
+    unsigned depth_ = 0;
+    bool inData_ = false, dataSeen_ = false;
+    bool inRow_ = false, inCell_ = false, inInline_ = false, inRun_ = false;
+    std::uint32_t position_ = 0;  // the row being read
+    std::uint32_t length_ = 0;    // of its list so far
+    std::uint32_t column_ = 0;    // of the cell being read, or the last one (from 1)
+
+    Interest interest_ = Interest::Skip;
+    bool hasFormula_ = false, hasInline_ = false;
+    std::string type_;
+    const CellFormat* format_ = nullptr;
+    std::string value_, inlinePlain_, inlineRuns_, inlineText_, scratch_;
+    std::string* target_ = nullptr;
+};
+
+}  // namespace
+
+Status readSheetRows(ZipPackage& package, const ZipEntry& part, const std::string& sheetName,
+                     const CellStyles& styles, const CellTextMaker& texts, RowSink& sink) {
+    SheetHandler handler(sheetName, styles, texts, sink);
+    return parseXmlPart(package, part, handler, handler.prefix());
+}
+
+}  // namespace wirebrief::xlsx

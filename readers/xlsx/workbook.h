@@ -1,0 +1,72 @@
+#pragma once
+// An XLSX workbook: open, list the sheets, read a sheet's rows as formatted cell texts, close.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "readers/xlsx/limits.h"
+#include "readers/xlsx/shared_strings.h"
+#include "readers/xlsx/sheet_reader.h"
+#include "readers/xlsx/sheet_rows.h"
+#include "readers/xlsx/styles.h"
+#include "readers/xlsx/zip_package.h"
+#include "schematic/result.h"
+
+namespace wirebrief::xlsx {
+
+class Workbook {
+public:
+    // Opens the workbook at `path`, cleaned lexically first: the cleaned path is the one read
+    // and the one an open error names. The whole file is read into memory.
+    static Result<std::unique_ptr<Workbook>> open(const std::string& path);
+
+    // Opens a workbook from its bytes. A compound file is refused: an encrypted workbook with
+    // "zip: not a valid zip file" (no password is ever supplied), any other with "unsupported
+    // workbook file format". Then the package (see ZipPackage), the workbook part through the
+    // officeDocument relationship ("EOF" without one), its relationships, the calculation chain,
+    // styles and theme parts must read. Every other entry's data is checked too, except the
+    // first sheet's part and the shared strings when that sheet can be read: those are checked
+    // as they are read, so that the largest part is inflated once.
+    static Result<std::unique_ptr<Workbook>> openBytes(std::string bytes);
+
+    ~Workbook();
+    Workbook(const Workbook&) = delete;
+    Workbook& operator=(const Workbook&) = delete;
+
+    // The names of all sheets, every kind, hidden ones included, in tab order.
+    std::vector<std::string> sheetNames() const;
+
+    // Streams the rows of a sheet to `sink`. The name is checked first (blank, too long, an
+    // apostrophe at either end, a forbidden character), then looked up without regard to letter
+    // case; a sheet without a part "does not exist".
+    Status readRows(std::string_view sheetName, RowSink& sink);
+
+    // All rows of a sheet, every column.
+    Result<SheetRows> readRows(std::string_view sheetName);
+
+    // Releases what the workbook holds. Reading after closing fails.
+    Status close();
+
+private:
+    struct Sheet {
+        std::string name;
+        const ZipEntry* part = nullptr;
+    };
+
+    Workbook() = default;
+    Status load();
+    Status loadSharedStrings();
+
+    std::string bytes_;
+    std::unique_ptr<ZipPackage> package_;
+    MemoryBudget budget_;
+    std::vector<Sheet> sheets_;
+    CellStyles styles_;
+    bool date1904_ = false;
+    std::optional<SharedStrings> sharedStrings_;
+};
+
+}  // namespace wirebrief::xlsx

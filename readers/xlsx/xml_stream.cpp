@@ -1,0 +1,272 @@
+#include "readers/xlsx/xml_stream.h"
+
+#include <expat.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "readers/xlsx/xml_encoding.h"
+
+namespace wirebrief::xlsx {
+
+namespace {
+
+constexpr char kSeparator = '\x01';  // between namespace and local name; never in a URI
+constexpr std::size_t kChunkSize = 128 * 1024;
+constexpr std::size_t kSniffBytes = 1024;
+
+XmlNamespace classifyNamespace(std::string_view uri) {
+    // string_view equality compares the lengths first, so most mismatches cost nothing.
+    if (uri == "http://schemas.openxmlformats.org/spreadsheetml/2006/main" ||
+        uri == "http://purl.oclc.org/ooxml/spreadsheetml/main") {
+        return XmlNamespace::Spreadsheet;
+    }
+    if (uri == "http://schemas.openxmlformats.org/officeDocument/2006/relationships" ||
+        uri == "http://purl.oclc.org/ooxml/officeDocument/relationships") {
+        return XmlNamespace::Relationships;
+    }
+    if (uri == "http://schemas.openxmlformats.org/package/2006/relationships") {
+        return XmlNamespace::PackageRelationships;
+    }
+    return XmlNamespace::Other;
+}
+
+XmlName splitName(const char* raw) {
+    std::string_view name(raw);
+    std::size_t separator = name.rfind(kSeparator);
+    if (separator == std::string_view::npos) return {XmlNamespace::None, name};
+    return {classifyNamespace(name.substr(0, separator)), name.substr(separator + 1)};
+}
+
+}  // namespace
+
+std::optional<std::string_view> XmlAttributes::get(XmlNamespace ns, std::string_view local) const {
+    for (const char** at = raw_; *at != nullptr; at += 2) {
+        XmlName name = splitName(at[0]);
+        if (name.ns == ns && name.local == local) return std::string_view(at[1]);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string_view> XmlAttributes::getAnyNamespace(std::string_view local) const {
+    for (const char** at = raw_; *at != nullptr; at += 2) {
+        if (splitName(at[0]).local == local) return std::string_view(at[1]);
+    }
+    return std::nullopt;
+}
+
+std::string xmlSyntaxError(unsigned long line, std::string_view reason) {
+    return "XML syntax error on line " + std::to_string(line) + ": " + std::string(reason);
+}
+
+// One parse of one part: owns the Expat parser and the guards around it.
+class XmlPartParser {
+public:
+    XmlPartParser(XmlHandler& handler, std::string_view errorPrefix)
+        : handler_(handler), errorPrefix_(errorPrefix) {
+        // The encoding is always given as UTF-8: parts in other encodings are decoded first,
+        // and the declaration inside them no longer applies.
+        parser_ = XML_ParserCreateNS("UTF-8", kSeparator);
+        XML_SetUserData(parser_, this);
+        XML_SetElementHandler(parser_, &XmlPartParser::onStart, &XmlPartParser::onEnd);
+        XML_SetCharacterDataHandler(parser_, &XmlPartParser::onText);
+        XML_SetEntityDeclHandler(parser_, &XmlPartParser::onEntityDeclaration);
+        XML_SetSkippedEntityHandler(parser_, &XmlPartParser::onSkippedEntity);
+        XML_SetDefaultHandlerExpand(parser_, &XmlPartParser::onOther);
+        XML_SetCommentHandler(parser_, &XmlPartParser::onComment);
+        XML_SetProcessingInstructionHandler(parser_, &XmlPartParser::onInstruction);
+        XML_SetParamEntityParsing(parser_, XML_PARAM_ENTITY_PARSING_NEVER);
+        handler_.parser_ = this;
+    }
+
+    ~XmlPartParser() {
+        handler_.parser_ = nullptr;
+        if (parser_ != nullptr) XML_ParserFree(parser_);
+    }
+
+    XmlPartParser(const XmlPartParser&) = delete;
+    XmlPartParser& operator=(const XmlPartParser&) = delete;
+
+    Status run(ZipPackage& package, const ZipEntry& entry);
+
+    void stop(std::optional<std::string> error) {
+        if (stopped_) return;
+        stopped_ = true;
+        error_ = std::move(error);
+        XML_StopParser(parser_, XML_FALSE);
+    }
+
+    unsigned long line() const { return XML_GetCurrentLineNumber(parser_); }
+
+    std::string syntaxError(std::string_view reason) const {
+        return std::string(errorPrefix_) + xmlSyntaxError(line(), reason);
+    }
+
+private:
+    // Feeds decoded text; false once the parse has ended (an error or a stop).
+    bool feed(const char* data, std::size_t size, bool final);
+
+    void noteEvent() {
+        std::uint64_t end = static_cast<std::uint64_t>(XML_GetCurrentByteIndex(parser_)) +
+                            static_cast<std::uint64_t>(XML_GetCurrentByteCount(parser_));
+        if (end > lastEventEnd_) lastEventEnd_ = end;
+    }
+
+    static void XMLCALL onStart(void* self, const XML_Char* name, const XML_Char** attributes) {
+        auto& parser = *static_cast<XmlPartParser*>(self);
+        if (parser.stopped_) return;
+        parser.noteEvent();
+        if (++parser.depth_ > kMaxXmlDepth) {
+            parser.stop(parser.syntaxError("elements nested deeper than " + std::to_string(kMaxXmlDepth) + " levels"));
+            return;
+        }
+        parser.handler_.startElement(splitName(name), XmlAttributes(attributes));
+    }
+
+    static void XMLCALL onEnd(void* self, const XML_Char* name) {
+        auto& parser = *static_cast<XmlPartParser*>(self);
+        if (parser.stopped_) return;
+        parser.noteEvent();
+        --parser.depth_;
+        parser.handler_.endElement(splitName(name));
+    }
+
+    static void XMLCALL onText(void* self, const XML_Char* text, int length) {
+        auto& parser = *static_cast<XmlPartParser*>(self);
+        if (parser.stopped_) return;
+        parser.noteEvent();
+        parser.handler_.characters(std::string_view(text, static_cast<std::size_t>(length)));
+    }
+
+    static void XMLCALL onOther(void* self, const XML_Char*, int) { static_cast<XmlPartParser*>(self)->noteEvent(); }
+
+    static void XMLCALL onComment(void* self, const XML_Char*) { static_cast<XmlPartParser*>(self)->noteEvent(); }
+
+    static void XMLCALL onInstruction(void* self, const XML_Char*, const XML_Char*) {
+        static_cast<XmlPartParser*>(self)->noteEvent();
+    }
+
+    // Entities are never expanded: a part that declares one is refused, which also rules out
+    // entity expansion attacks and external entities.
+    static void XMLCALL onEntityDeclaration(void* self, const XML_Char*, int, const XML_Char*, int,
+                                            const XML_Char*, const XML_Char*, const XML_Char*,
+                                            const XML_Char*) {
+        auto& parser = *static_cast<XmlPartParser*>(self);
+        parser.stop(parser.syntaxError("entity declarations are not allowed"));
+    }
+
+    static void XMLCALL onSkippedEntity(void* self, const XML_Char* name, int) {
+        auto& parser = *static_cast<XmlPartParser*>(self);
+        parser.stop(parser.syntaxError("undefined entity &" + std::string(name) + ";"));
+    }
+
+    XmlHandler& handler_;
+    std::string_view errorPrefix_;
+    XML_Parser parser_ = nullptr;
+    unsigned depth_ = 0;
+    bool stopped_ = false;
+    std::optional<std::string> error_;
+    std::uint64_t fed_ = 0;
+    std::uint64_t lastEventEnd_ = 0;
+};
+
+bool XmlPartParser::feed(const char* data, std::size_t size, bool final) {
+    while (size > 0 || final) {
+        // Expat takes an int length.
+        std::size_t piece = std::min<std::size_t>(size, 1u << 30);
+        bool last = final && piece == size;
+        if (XML_Parse(parser_, data, static_cast<int>(piece), last) != XML_STATUS_OK) {
+            if (!stopped_) {
+                stopped_ = true;
+                error_ = syntaxError(XML_ErrorString(XML_GetErrorCode(parser_)));
+            }
+            return false;
+        }
+        fed_ += piece;
+        if (fed_ - lastEventEnd_ > kMaxMarkupBytes) {
+            stopped_ = true;
+            error_ = syntaxError("a piece of markup is longer than " + std::to_string(kMaxMarkupBytes) + " bytes");
+            return false;
+        }
+        data += piece;
+        size -= piece;
+        if (last) break;
+    }
+    return true;
+}
+
+Status XmlPartParser::run(ZipPackage& package, const ZipEntry& entry) {
+    if (parser_ == nullptr) return fail("out of memory");
+    auto opened = package.openEntry(entry);
+    if (!opened) return fail(opened.error());
+    ZipEntryReader& reader = *opened.value();
+
+    std::vector<char> chunk(kChunkSize);
+    // The first bytes decide the encoding: read until the declaration is surely in them.
+    std::size_t have = 0;
+    bool atEnd = false;
+    while (have < kSniffBytes) {
+        auto got = reader.read(chunk.data() + have, chunk.size() - have);
+        if (!got) return fail(got.error());
+        if (got.value() == 0) {
+            atEnd = true;
+            break;
+        }
+        have += got.value();
+    }
+    if (have == 0) return success();  // an empty part
+
+    auto encoding = sniffXmlEncoding(std::string_view(chunk.data(), have));
+    if (!encoding) return fail(std::string(errorPrefix_) + encoding.error());
+    std::unique_ptr<Utf8Decoder> decoder;
+    if (encoding->name != "UTF-8") {
+        auto created = Utf8Decoder::create(encoding->name);
+        if (!created) return fail(std::string(errorPrefix_) + created.error());
+        decoder = std::move(created).value();
+    }
+    std::size_t skip = encoding->bomLength;
+    std::string decoded;
+
+    bool parsing = true;
+    for (;;) {
+        if (parsing) {
+            std::string_view input(chunk.data() + skip, have - skip);
+            skip = 0;
+            if (decoder) {
+                decoded.clear();
+                decoder->decode(input, decoded, atEnd);
+                input = decoded;
+            }
+            parsing = feed(input.data(), input.size(), atEnd);
+            if (!parsing && error_) return fail(*error_);
+        }
+        if (atEnd) break;
+        // After a stop the rest is still inflated and thrown away, so that its data is checked.
+        auto got = reader.read(chunk.data(), chunk.size());
+        if (!got) return fail(got.error());
+        have = got.value();
+        atEnd = have == 0;
+    }
+    return success();
+}
+
+void XmlHandler::stopWithError(std::string text) {
+    if (parser_ != nullptr) parser_->stop(std::move(text));
+}
+
+void XmlHandler::stopParsing() {
+    if (parser_ != nullptr) parser_->stop(std::nullopt);
+}
+
+std::string XmlHandler::syntaxError(std::string_view reason) const {
+    return parser_ != nullptr ? parser_->syntaxError(reason) : xmlSyntaxError(0, reason);
+}
+
+Status parseXmlPart(ZipPackage& package, const ZipEntry& entry, XmlHandler& handler,
+                    std::string_view xmlErrorPrefix) {
+    XmlPartParser parser(handler, xmlErrorPrefix);
+    return parser.run(package, entry);
+}
+
+}  // namespace wirebrief::xlsx
