@@ -402,7 +402,6 @@ void buildNumber(const std::vector<RawToken>& raw, Section& section) {
                     addLiteral(section, t.text);
                 } else if (!fixedDenominator[i - 1]) {
                     addToken(section, TokenKind::FixedDenominator);
-                    section.tokens.back().value = section.fixedDenominator;
                 }
                 break;
             case Raw::Point:
@@ -451,8 +450,8 @@ void buildNumber(const std::vector<RawToken>& raw, Section& section) {
                 break;
         }
     }
-    section.hasDigits = std::any_of(section.tokens.begin(), section.tokens.end(), [](const Token& t) {
-        return t.kind == TokenKind::Digit || t.kind == TokenKind::General || t.kind == TokenKind::FixedDenominator;
+    section.hasPlaceholders = std::any_of(section.tokens.begin(), section.tokens.end(), [](const Token& t) {
+        return t.kind == TokenKind::Digit || t.kind == TokenKind::FixedDenominator;
     });
 }
 

@@ -15,7 +15,7 @@ enum class TokenKind : std::uint8_t {
     Point,         // the decimal point of a number section
     Percent,       // % : shown, and scales the value by 100
     Slash,         // the fraction bar
-    FixedDenominator,  // the digits of a fixed denominator (value)
+    FixedDenominator,  // the digits of a fixed denominator (Section::fixedDenominator)
     Exponent,      // E+ E- e+ e- (ch is the written E, sign the written sign)
     TextValue,     // @
     General,       // General inside a section
@@ -43,7 +43,6 @@ struct Token {
     std::uint32_t count = 0;   // letters of a date part, digits of a fraction of a second
     std::uint32_t offset = 0;  // Literal: its text in Section::literals
     std::uint32_t length = 0;
-    std::int64_t value = 0;    // FixedDenominator
 };
 
 enum class SectionKind : std::uint8_t { Number, Fraction, Scientific, Date, Text };
@@ -68,7 +67,7 @@ struct Section {
     bool thousands = false;
     int percents = 0;            // each % multiplies by 100
     int scalingCommas = 0;       // each trailing comma divides by 1000
-    bool hasDigits = false;      // any digit placeholder or General
+    bool hasPlaceholders = false;  // any digit placeholder or fixed denominator
 
     // Date sections.
     bool twelveHour = false;

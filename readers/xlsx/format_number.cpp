@@ -284,10 +284,7 @@ void renderNumberSection(const Section& section, double magnitude, bool minus, s
     }
     // A section without digits (only text) shows the sign of any non-zero value; one with
     // digits drops the sign when they all show zero (-0.001 with 0.00 reads 0.00).
-    const bool hasPlaceholders = section.integerDigits + section.decimalDigits + section.numeratorDigits +
-                                     section.denominatorDigits + (section.fixedDenominator > 0 ? 1 : 0) >
-                                 0;
-    if (hasPlaceholders ? zero : magnitude == 0) minus = false;
+    if (section.hasPlaceholders ? zero : magnitude == 0) minus = false;
     if (minus) out.insert(start, 1, '-');
 }
 

@@ -1,3 +1,11 @@
+// Cell values through number format codes. Where the format leaves the rendering open, this
+// reader shows what a spreadsheet shows in a one-line cell:
+// - "_x" is one space and "*x" shows nothing (there is no cell width to fill);
+// - digits round half away from zero on the shortest decimal form of the value, first to the
+//   15 significant digits a spreadsheet keeps, then to the places the code shows;
+// - a minus sign leads the whole text, and is dropped when every digit shown is zero;
+// - dates outside the calendar (negative, past 9999-12-31) show as "########";
+// - see format_number.cpp and format_date.cpp for fractions, exponents and time rounding.
 #include "readers/xlsx/number_format.h"
 
 #include <algorithm>
@@ -69,7 +77,6 @@ bool matches(Comparison c, double operand, double v) {
     }
     return true;
 }
-
 
 struct Choice {
     int section = -1;  // -1: the code has no section for the value
