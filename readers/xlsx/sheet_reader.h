@@ -35,7 +35,8 @@ public:
     // The end of a row that is not blank, at `position` (the first row is 1). `length` is the
     // length of the row's list as far as the selection needs it: exact when every column is
     // selected; otherwise `length > c` holds exactly when the list reaches c, for each selected
-    // column c. A failure ends the reading with that error.
+    // column c, and a row that reaches none of them may pass unreported. A failure ends the
+    // reading with that error.
     virtual Status endRow(std::uint32_t position, std::uint32_t length) = 0;
 };
 
