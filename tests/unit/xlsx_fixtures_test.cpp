@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "readers/bom.h"
+#include "readers/xlsx/workbook.h"
+
+// Workbooks saved by real spreadsheet applications (tests/data/xlsx/make_fixtures.sh): their
+// bills of materials read as a person sees them in the application.
+namespace wirebrief {
+namespace {
+
+std::string fixture(const char* name) { return std::string(WIREBRIEF_TEST_DATA) + "/xlsx/" + name; }
+
+PartAttributes part(const char* description, const char* partNumber, std::optional<bool> depop = std::nullopt,
+                    std::optional<std::string> internalId = std::nullopt) {
+    PartAttributes attributes;
+    if (description != nullptr) attributes.description = description;
+    if (partNumber != nullptr) attributes.part_number = partNumber;
+    attributes.depop = depop;
+    attributes.internal_id = std::move(internalId);
+    return attributes;
+}
+
+TEST(XlsxFixtures, BillsOfMaterialsReadAsTheApplicationShowsThem) {
+    const PartTable expected = {
+        {"R1", part("RES 10K 0402", "100-0001", false, "7001")},
+        {"C2", part("CAP 100N 0402", "100-0002", true)},
+        {"U3", part("MCU\nARM Cortex-M4", "00123", false, "2024-01-31")},  // a date shown as a date
+        {"R4, R5", part("RES 1K 0402", "100-0004", true)},                 // " true", spaces trimmed
+        {"D6", part("DIODE SMD", "100-0006")},
+        {"D7", part("", "100-0007", false)},  // under the merged description; 0 is not true
+        {"Q8", part("TRANSISTOR NPN", "4001")},  // a hidden row
+    };
+    for (const char* name : {"libreoffice_bom.xlsx", "gnumeric_bom.xlsx", "openpyxl_bom.xlsx"}) {
+        auto table = parseBOM(fixture(name));
+        ASSERT_TRUE(table) << name << ": " << table.error();
+        EXPECT_EQ(table.value().size(), expected.size()) << name;
+        for (const auto& [reference, attributes] : expected) {
+            auto found = table.value().find(reference);
+            ASSERT_NE(found, table.value().end()) << name << " " << reference;
+            EXPECT_EQ(found->second, attributes) << name << " " << reference;
+        }
+    }
+}
+
+TEST(XlsxFixtures, ListsTheSheetsOfEachApplication) {
+    for (const char* name : {"libreoffice_bom.xlsx", "gnumeric_bom.xlsx", "openpyxl_bom.xlsx"}) {
+        auto workbook = xlsx::Workbook::open(fixture(name));
+        ASSERT_TRUE(workbook) << name << ": " << workbook.error();
+        EXPECT_EQ(workbook.value()->sheetNames(), (std::vector<std::string>{"BOM", "Notes"})) << name;
+        auto notes = workbook.value()->readRows("notes");
+        ASSERT_TRUE(notes) << name << ": " << notes.error();
+        ASSERT_EQ(notes.value().size(), 2u) << name;
+        EXPECT_EQ(notes.value()[1].text(0), "X99") << name;
+    }
+}
+
+TEST(XlsxFixtures, RefusesTheFormatsBeforeAndBesideThePackage) {
+    EXPECT_EQ(parseBOM(fixture("legacy_bom.xls")).error(), "unsupported workbook file format");
+    EXPECT_EQ(parseBOM(fixture("encrypted_bom.xlsx")).error(), "zip: not a valid zip file");
+}
+
+}  // namespace
+}  // namespace wirebrief
