@@ -23,6 +23,7 @@ Results also land in bench/work/results.json.
 import argparse
 import json
 import os
+import re
 import shlex
 import shutil
 import statistics
@@ -240,6 +241,7 @@ def run_micro(build_dir, py, quick):
     print()
     print("== micro benchmarks ==")
     sys.stdout.flush()
+    bom_seconds = None
     L, XL, B = (os.path.join(WORK, s) for s in ("L", "XL", "B100K"))
     for cmd in ([os.path.join(bdir, "bench_standard_reader"), os.path.join(L, "board-L.asc"), r],
                 [os.path.join(bdir, "bench_pro_readers"), os.path.join(L, "board-L.txt"), r],
@@ -247,8 +249,11 @@ def run_micro(build_dir, py, quick):
                 [os.path.join(bdir, "bench_bom"), os.path.join(B, "bom-B100K.xlsx"), r],
                 [os.path.join(bdir, "bench_stages"), L, "1" if quick else "3"]):
         log("[micro] " + os.path.basename(cmd[0]))
-        subprocess.run(cmd, check=False)
-        sys.stdout.flush()
+        out = subprocess.run(cmd, check=False, stdout=subprocess.PIPE, text=True).stdout
+        print(out, end="", flush=True)
+        if cmd[0].endswith("bench_bom"):
+            m = re.search(r"median ([0-9.]+) s", out)
+            bom_seconds = float(m.group(1)) if m else None
     if py:
         log("[micro] openpyxl")
         bom = os.path.join(B, "bom-B100K.xlsx")
@@ -261,7 +266,9 @@ def run_micro(build_dir, py, quick):
             print("openpyxl read-only  %s: median %.2f s (CPU %.2f s) over %d runs: %.0f rows/s, %.1f MB/s of "
                   "sheet XML; peak RSS %.1f MiB" % (bom, res["median"], res["cpu"], res["runs"], rows / res["median"],
                                                     mb(sheet) / res["median"], res["rss"] / 1048576))
-        print("  (the same file as parseBOM above, in the same run; rows/s ratio = parseBOM / openpyxl)")
+            if bom_seconds:
+                print("  parseBOM / openpyxl on the same file in this run: %.1fx the rows/s (wall medians)" %
+                      (res["median"] / bom_seconds))
 
 
 def main():
