@@ -1,7 +1,9 @@
 #include "schematic/key_order.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include <utf8proc.h>
 
@@ -137,6 +139,19 @@ bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 int compareAsciiDifference(std::string_view a, std::string_view b) {
     const std::size_t common = std::min(a.size(), b.size());
     std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Eight bytes at a time: the lowest set bit of the difference marks the first byte.
+        while (i + 8 <= common) {
+            uint64_t x, y;
+            std::memcpy(&x, a.data() + i, 8);
+            std::memcpy(&y, b.data() + i, 8);
+            if (x != y) {
+                i += static_cast<std::size_t>(__builtin_ctzll(x ^ y)) / 8;
+                break;
+            }
+            i += 8;
+        }
+    }
     while (i < common && a[i] == b[i]) ++i;
     auto asciiOrEnd = [i](std::string_view t) { return i >= t.size() || static_cast<unsigned char>(t[i]) < 0x80; };
     if (!asciiOrEnd(a) || !asciiOrEnd(b)) return 2;
@@ -192,8 +207,28 @@ bool keyOrderLess(std::string_view a, std::string_view b) {
 void sortInKeyOrder(std::vector<std::string_view>& keys) {
     // Bytes first, a total order: the key-order sort then starts from an order that depends only
     // on the set of keys, so the result does too.
-    std::sort(keys.begin(), keys.end());
-    safeSort(keys, keyOrderLess);
+    sortInKeyOrder(keys, [](std::string_view key) { return key; });
 }
+
+namespace key_order_detail {
+
+uint64_t headOf(std::string_view text) {
+    uint64_t head = 0;
+    const std::size_t n = std::min<std::size_t>(text.size(), 8);
+    for (std::size_t i = 0; i < 8; ++i) {
+        head = (head << 8) | (i < n ? static_cast<unsigned char>(text[i]) : 0u);
+    }
+    return head;
+}
+
+void sortKeys(std::vector<SortKey>& keys) {
+    std::sort(keys.begin(), keys.end(), [](const SortKey& x, const SortKey& y) {
+        if (x.head != y.head) return x.head < y.head;
+        return x.text < y.text;
+    });
+    safeSort(keys, [](const SortKey& x, const SortKey& y) { return keyOrderLess(x.text, y.text); });
+}
+
+}  // namespace key_order_detail
 
 }  // namespace wirebrief

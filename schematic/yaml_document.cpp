@@ -22,13 +22,41 @@ using PinEntry = std::pair<std::string_view, std::string_view>;
 using ComponentEntry = std::pair<std::string_view, Component>;
 using NetEntry = NetTable::value_type;
 
+constexpr std::size_t kPrefetchAhead = 4;
+
+// The size of the "components" part, for reserving the buffer: the texts plus room for
+// indentation, quotes and the field names.
+std::size_t estimateComponentsSize(const std::vector<ComponentEntry>& components) {
+    std::size_t size = 0;
+    for (const auto& [ref, component] : components) {
+        size += kEntryColumn + ref.size() + 2;
+        size += 3 * (kFieldColumn + 16) + component.Desc.size() + component.ID.size() + component.IntID.size();
+        size += kFieldColumn + 10;
+        for (const auto& [key, net] : component.Pins) size += kPinColumn + key.size() + net.size() + 8;
+    }
+    return size;
+}
+
 class DocumentWriter {
 public:
     explicit DocumentWriter(std::string& out) : out_(out) {}
 
+    // The nets are gathered first: the same pass over the table gives their share of the size
+    // estimate, so the buffer is reserved once before anything is written.
     void write(const Schematic& schematic) {
+        std::size_t size = 32 + estimateComponentsSize(schematic.Components);
+        std::vector<const NetEntry*> nets;
+        if (schematic.Nets != nullptr) {
+            nets.reserve(schematic.Nets->size());
+            for (const NetEntry& entry : *schematic.Nets) {
+                nets.push_back(&entry);
+                // Reads only the node itself; items are taken at about 16 bytes each.
+                size += kEntryColumn + entry.first.size() + 6 + entry.second.size() * (kFieldColumn + 16);
+            }
+        }
+        out_.reserve(out_.size() + size + size / 16);
         writeComponents(schematic.Components);
-        writeNets(schematic.Nets);
+        writeNets(nets);
     }
 
 private:
@@ -108,7 +136,9 @@ private:
         sorted.reserve(components.size());
         for (const ComponentEntry& entry : components) sorted.push_back(&entry);
         sortInKeyOrder(sorted, [](const ComponentEntry* entry) { return entry->first; });
-        for (const ComponentEntry* entry : sorted) {
+        for (std::size_t i = 0; i < sorted.size(); ++i) {
+            if (i + kPrefetchAhead < sorted.size()) __builtin_prefetch(sorted[i + kPrefetchAhead]->second.Pins.data());
+            const ComponentEntry* entry = sorted[i];
             beginCollection(writeKey(entry->first, kEntryColumn));
             writeComponent(entry->second);
         }
@@ -138,18 +168,22 @@ private:
         }
     }
 
-    void writeNets(const NetTable* nets) {
+    void writeNets(std::vector<const NetEntry*>& sorted) {
         out_ += "nets:";
-        if (nets == nullptr || nets->empty()) {
+        if (sorted.empty()) {
             out_ += " {}\n";
             return;
         }
         out_.push_back('\n');
-        std::vector<const NetEntry*> sorted;
-        sorted.reserve(nets->size());
-        for (const NetEntry& entry : *nets) sorted.push_back(&entry);
         sortInKeyOrder(sorted, [](const NetEntry* entry) { return std::string_view(entry->first); });
-        for (const NetEntry* entry : sorted) {
+        for (std::size_t i = 0; i < sorted.size(); ++i) {
+            // The entries lie scattered over the heap: fetch the ones a few steps ahead.
+            if (i + kPrefetchAhead < sorted.size()) {
+                const NetEntry* ahead = sorted[i + kPrefetchAhead];
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead->second.data());
+            }
+            const NetEntry* entry = sorted[i];
             const bool explicitKey = writeKey(entry->first, kEntryColumn);
             const std::vector<PinRef>& refs = entry->second;
             if (refs.empty()) {
@@ -174,29 +208,10 @@ private:
     std::vector<PinEntry> pins_;  // scratch, reused for every component
 };
 
-// A generous estimate of the document's size, so that the buffer grows at most rarely.
-std::size_t estimateSize(const Schematic& schematic) {
-    std::size_t size = 32;
-    for (const auto& [ref, component] : schematic.Components) {
-        size += kEntryColumn + ref.size() + 2;
-        size += 3 * (kFieldColumn + 16) + component.Desc.size() + component.ID.size() + component.IntID.size();
-        size += kFieldColumn + 10;
-        for (const auto& [key, net] : component.Pins) size += kPinColumn + key.size() + net.size() + 8;
-    }
-    if (schematic.Nets != nullptr) {
-        for (const auto& [name, refs] : *schematic.Nets) {
-            size += kEntryColumn + name.size() + 6;
-            for (const PinRef& ref : refs) size += kFieldColumn + ref.size() + 5;
-        }
-    }
-    return size + size / 16;
-}
-
 }  // namespace
 
 std::string writeSchematicDocument(const Schematic& schematic) {
     std::string out;
-    out.reserve(estimateSize(schematic));
     DocumentWriter(out).write(schematic);
     // Every line of the file ends with a line feed. Only a literal list item ending in U+2028 or
     // U+2029 under keep chomping, as the very last scalar, can leave the last line open.

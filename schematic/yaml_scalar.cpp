@@ -95,13 +95,20 @@ TextFacts scanText(std::string_view text) {
 // ---- Texts with a meaning of their own -------------------------------------------------------
 
 bool isMeaningWord(std::string_view t) {
+    if (t.size() > 5) return false;
+    switch (t.front()) {
+        case '~': case 'n': case 'N': case 't': case 'T': case 'f': case 'F': case '.': case '+':
+        case '-': case 'y': case 'Y': case 'o': case 'O':
+            break;
+        default:
+            return false;
+    }
     static constexpr std::string_view kWords[] = {
         "~",     "null",  "Null",  "NULL",  "true",  "True",  "TRUE",  "false", "False", "FALSE",
         ".nan",  ".NaN",  ".NAN",  ".inf",  ".Inf",  ".INF",  "+.inf", "+.Inf", "+.INF", "-.inf",
         "-.Inf", "-.INF", "y",     "Y",     "yes",   "Yes",   "YES",   "n",     "N",     "no",
         "No",    "NO",    "on",    "On",    "ON",    "off",   "Off",   "OFF",
     };
-    if (t.size() > 5) return false;
     for (std::string_view w : kWords) {
         if (w == t) return true;
     }
@@ -585,6 +592,44 @@ void appendBinaryBlock(std::string& out, std::string_view bytes, unsigned blockC
     }
 }
 
+// Bytes that may stand anywhere in a plain text but its first position: printable ASCII other
+// than the space (which brings ": " and " #" into play) and ":" (plain only when not last and
+// not before a space).
+struct PlainTailBytes {
+    bool table[256] = {};
+    constexpr PlainTailBytes() {
+        for (int c = 0x21; c < 0x7F; ++c) table[c] = c != ':';
+    }
+};
+constexpr PlainTailBytes kPlainTail;
+
+constexpr bool isAsciiLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// The styles of the texts that fill most documents, decided in one look: a letter followed by
+// ordinary printable ASCII ("GND", "U1-5", "N$2", "RC-10K") is plain, and up to 19 ASCII digits
+// (always an integer within 64 bits) are double-quoted. Everything else takes the full rules.
+bool quickStyle(std::string_view text, ScalarStyle& style) {
+    const std::size_t n = text.size();
+    if (n == 0 || n > 64) return false;
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    if (isAsciiLetter(s[0])) {
+        for (std::size_t i = 1; i < n; ++i) {
+            if (!kPlainTail.table[s[i]]) return false;
+        }
+        if (isMeaningWord(text)) return false;
+        style = ScalarStyle::Plain;
+        return true;
+    }
+    if (isDigit(static_cast<char>(s[0])) && n <= 19) {
+        for (std::size_t i = 1; i < n; ++i) {
+            if (!isDigit(static_cast<char>(s[i]))) return false;
+        }
+        style = ScalarStyle::DoubleQuoted;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool hasOwnMeaning(std::string_view text) {
@@ -602,6 +647,7 @@ bool hasOwnMeaning(std::string_view text) {
 }
 
 ScalarStyle chooseScalarStyle(std::string_view text) {
+    if (ScalarStyle quick; quickStyle(text, quick)) return quick;
     const TextFacts f = scanText(text);
     if (!f.valid) {
         return base64Length(text.size()) < kBinaryBlockFrom ? ScalarStyle::BinaryInline : ScalarStyle::BinaryBlock;
