@@ -31,7 +31,7 @@ fail() {
 need() {
     command -v "$1" >/dev/null || { echo "FAIL: $1 not found (install it with scripts/install-deps.sh)"; exit 1; }
 }
-for tool in cpack dpkg dpkg-deb dpkg-shlibdeps file ldd groff gzip bash; do need "$tool"; done
+for tool in cpack dpkg dpkg-deb dpkg-shlibdeps file ldd readelf groff gzip bash; do need "$tool"; done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -90,14 +90,16 @@ root=$work/root
 dpkg -x "$deb" "$root" || { echo "FAIL: dpkg -x"; exit 1; }
 installed=$root/usr/bin/wirebrief
 
-# Every shared library the installed binary needs comes from a package that Depends names.
+# Every shared library the installed binary needs directly (its NEEDED entries; the libraries
+# those pull in are their own packages' dependencies) comes from a package that Depends names.
 file -L "$installed" | grep -q 'stripped' && ! file -L "$installed" | grep -q 'not stripped' ||
     fail "the installed binary is not stripped"
 ldd "$installed" >"$work/ldd" 2>&1 || fail "ldd: $(cat "$work/ldd")"
+needed=" $(readelf -d "$installed" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ') "
 # One dpkg -S for all of them; a library may be registered under /lib or /usr/lib.
 libraries=()
 while read -r soname arrow path _; do
-    [[ $arrow == "=>" && $path == /* ]] && libraries+=("$soname $path")
+    [[ $arrow == "=>" && $path == /* && $needed == *" $soname "* ]] && libraries+=("$soname $path")
 done <"$work/ldd"
 ((${#libraries[@]})) || fail "ldd lists no shared library"
 candidates=()
