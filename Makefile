@@ -16,7 +16,7 @@ build: deps
 
 # The main job: convert the bundled example boards; the documents land in examples/outputs/.
 run: build
-	cd examples && ../$(BUILD)/wirebrief motor-driver.asc
+	cd examples && ../$(BUILD)/wirebrief motor-driver.asc && ../$(BUILD)/wirebrief sensor-hub.xlsx sensor-hub.txt
 
 # Every test: unit tests and the end-to-end cases, then the same again built with
 # AddressSanitizer and UndefinedBehaviorSanitizer (without the heavy end-to-end cases and the
