@@ -75,7 +75,9 @@ for entry in \
     "-rwxr-xr-x ./usr/bin/wirebrief" \
     "-rw-r--r-- ./usr/share/man/man1/wirebrief.1.gz" \
     "-rw-r--r-- ./usr/share/bash-completion/completions/wirebrief" \
-    "-rw-r--r-- ./usr/share/doc/wirebrief/examples/motor-driver.asc"; do
+    "-rw-r--r-- ./usr/share/doc/wirebrief/examples/motor-driver.asc" \
+    "-rw-r--r-- ./usr/share/doc/wirebrief/examples/sensor-hub.xlsx" \
+    "-rw-r--r-- ./usr/share/doc/wirebrief/examples/sensor-hub.txt"; do
     mode=${entry%% *} path=${entry#* }
     awk -v m="$mode" -v p="$path" '$1 == m && $NF == p { found = 1 } END { exit !found }' \
         "$work/contents" || fail "no $path with mode $mode in the package"
