@@ -66,10 +66,13 @@ Schematic mergeSchematic(const PartTable& parts, const PinNameTable& pinNames, c
 
     // Nets in key order: the writer lists them so, and a net's rank decides which net a pin
     // listed in several nets keeps.
-    std::vector<std::string_view>& netOrder = schematic.NetOrder;
-    netOrder.reserve(nets.size());
-    for (const auto& entry : nets) netOrder.push_back(entry.first);
-    sortInKeyOrder(netOrder);
+    std::vector<const NetTable::value_type*>& sortedNets = schematic.NetOrder;
+    sortedNets.reserve(nets.size());
+    for (const auto& entry : nets) sortedNets.push_back(&entry);
+    sortInKeyOrder(sortedNets, [](const NetTable::value_type* entry) { return std::string_view(entry->first); });
+    std::vector<std::string_view> netOrder;
+    netOrder.reserve(sortedNets.size());
+    for (const auto* entry : sortedNets) netOrder.push_back(entry->first);
 
     // Every PinRef once, grouped by the part it belongs to (a counting sort by part position).
     PinOwnerIndex owners(parts);
@@ -80,7 +83,7 @@ Schematic mergeSchematic(const PartTable& parts, const PinNameTable& pinNames, c
     };
     std::vector<Found> found;
     for (uint32_t rank = 0; rank < netOrder.size(); ++rank) {
-        for (const PinRef& ref : nets.find(netOrder[rank])->second) {
+        for (const PinRef& ref : sortedNets[rank]->second) {
             if (auto owner = owners.find(ref)) {
                 found.push_back(Found{owner->part, PinUse{owner->pin, rank}});
                 ++firstUse[owner->part + 1];

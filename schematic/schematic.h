@@ -26,9 +26,9 @@ struct Schematic {
     std::vector<std::pair<std::string_view, Component>> Components;
     // "nets": the run's NetTable itself.
     const NetTable* Nets = nullptr;
-    // The net names in key order, when the builder has sorted them already (mergeSchematic
-    // does); empty otherwise.
-    std::vector<std::string_view> NetOrder;
+    // The entries of Nets in the key order of their names, when the builder has sorted them
+    // already (mergeSchematic does); empty otherwise.
+    std::vector<const NetTable::value_type*> NetOrder;
 };
 
 }  // namespace wirebrief

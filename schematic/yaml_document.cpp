@@ -56,7 +56,11 @@ public:
         }
         out_.reserve(out_.size() + size + size / 16);
         writeComponents(schematic.Components);
-        writeNets(nets);
+        if (schematic.Nets != nullptr && schematic.NetOrder.size() == schematic.Nets->size()) {
+            writeNets(schematic.NetOrder, /*sorted=*/true);  // the builder sorted them already
+        } else {
+            writeNets(nets, /*sorted=*/false);
+        }
     }
 
 private:
@@ -168,14 +172,16 @@ private:
         }
     }
 
-    void writeNets(std::vector<const NetEntry*>& sorted) {
+    void writeNets(std::vector<const NetEntry*> sorted, bool alreadySorted) {
         out_ += "nets:";
         if (sorted.empty()) {
             out_ += " {}\n";
             return;
         }
         out_.push_back('\n');
-        sortInKeyOrder(sorted, [](const NetEntry* entry) { return std::string_view(entry->first); });
+        if (!alreadySorted) {
+            sortInKeyOrder(sorted, [](const NetEntry* entry) { return std::string_view(entry->first); });
+        }
         for (std::size_t i = 0; i < sorted.size(); ++i) {
             // The entries lie scattered over the heap: fetch the ones a few steps ahead.
             if (i + kPrefetchAhead < sorted.size()) {
