@@ -32,7 +32,14 @@ XmlNamespace classifyNamespace(std::string_view uri) {
     return XmlNamespace::Other;
 }
 
+constexpr std::string_view kTransitionalMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main\x01";
+
 XmlName splitName(const char* raw) {
+    // Nearly every element of a sheet is in the Transitional main namespace: recognise it by its
+    // prefix before measuring anything.
+    if (std::strncmp(raw, kTransitionalMain.data(), kTransitionalMain.size()) == 0) {
+        return {XmlNamespace::Spreadsheet, std::string_view(raw + kTransitionalMain.size())};
+    }
     std::string_view name(raw);
     std::size_t separator = name.rfind(kSeparator);
     if (separator == std::string_view::npos) return {XmlNamespace::None, name};
@@ -42,6 +49,13 @@ XmlName splitName(const char* raw) {
 }  // namespace
 
 std::optional<std::string_view> XmlAttributes::get(XmlNamespace ns, std::string_view local) const {
+    if (ns == XmlNamespace::None) {
+        // An attribute without a namespace has a plain name, without a separator.
+        for (const char** at = raw_; *at != nullptr; at += 2) {
+            if (local.compare(at[0]) == 0) return std::string_view(at[1]);
+        }
+        return std::nullopt;
+    }
     for (const char** at = raw_; *at != nullptr; at += 2) {
         XmlName name = splitName(at[0]);
         if (name.ns == ns && name.local == local) return std::string_view(at[1]);
