@@ -181,8 +181,8 @@ for name, workbook in CASES_TO_WRITE.items():
     else:
         with open(os.path.join(case, "files", "bom.xlsx"), "wb") as f:
             f.write(workbook)
-    spec_path = os.path.join(case, "case.json")
-    spec = {"args": ["-m", "pro", bom, "net.txt"], "status": 1}
-    with open(spec_path, "w") as f:
-        json.dump(spec, f, indent=2)
+    case_path = os.path.join(case, "case.json")
+    case_json = {"args": ["-m", "pro", bom, "net.txt"], "status": 1}
+    with open(case_path, "w") as f:
+        json.dump(case_json, f, indent=2)
         f.write("\n")
