@@ -209,5 +209,18 @@ TEST(Bom, ReadsCellsAtTheFarEndsOfTheSheet) {
     EXPECT_EQ(bomOf(book), "R9{desc=last;}");
 }
 
+TEST(Bom, ReadsASheetOfEveryRow) {
+    // 1,048,576 rows: the last one names a part, the others only fill column B.
+    std::string rows = row(1, kHeader);
+    rows.reserve(40u << 20);
+    for (int i = 2; i < 1048576; ++i) rows += "<row><c/><c><v>1</v></c></row>";
+    rows += row(1048576, {"R1048576", "last"});
+    WorkbookBuilder book;
+    book.part("xl/worksheets/sheet1.xml", testing::worksheetXml(rows), false);
+    EXPECT_EQ(bomOf(book), "R1048576{desc=last;}");
+    book.part("xl/worksheets/sheet1.xml", testing::worksheetXml(rows + "<row><c><v>1</v></c></row>"), false);
+    EXPECT_EQ(bomOf(book), "error: sheet \"Sheet1\": row 1048577 is beyond the last row 1048576");
+}
+
 }  // namespace
 }  // namespace wirebrief

@@ -15,7 +15,9 @@
 
 namespace wirebrief::testing {
 
-std::string zipParts(const std::vector<ZipPart>& parts) {
+namespace {
+
+std::string zipPartList(const std::vector<const ZipPart*>& parts) {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
@@ -23,7 +25,8 @@ std::string zipParts(const std::vector<ZipPart>& parts) {
     zip_source_keep(buffer);
     zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
     if (archive == nullptr) throw std::runtime_error("zip_open_from_source");
-    for (const ZipPart& part : parts) {
+    for (const ZipPart* each : parts) {
+        const ZipPart& part = *each;
         zip_source_t* data = zip_source_buffer(archive, part.data.data(), part.data.size(), 0);
         zip_int64_t index = zip_file_add(archive, part.name.c_str(), data, ZIP_FL_ENC_UTF_8);
         if (index < 0) throw std::runtime_error("zip_file_add " + part.name + ": " + zip_strerror(archive));
@@ -42,6 +45,14 @@ std::string zipParts(const std::vector<ZipPart>& parts) {
     zip_source_free(buffer);
     zip_error_fini(&error);
     return bytes;
+}
+
+}  // namespace
+
+std::string zipParts(const std::vector<ZipPart>& parts) {
+    std::vector<const ZipPart*> list;
+    for (const ZipPart& part : parts) list.push_back(&part);
+    return zipPartList(list);
 }
 
 void putU16(std::string& bytes, std::size_t at, unsigned value) {
@@ -181,9 +192,9 @@ WorkbookBuilder& WorkbookBuilder::sheets(const std::vector<std::pair<std::string
 }
 
 std::string WorkbookBuilder::bytes() const {
-    std::vector<ZipPart> parts;
-    for (const std::string& name : order_) parts.push_back(parts_.at(name));
-    return zipParts(parts);
+    std::vector<const ZipPart*> parts;
+    for (const std::string& name : order_) parts.push_back(&parts_.at(name));
+    return zipPartList(parts);
 }
 
 std::string WorkbookBuilder::write(std::string_view fileName) const { return writeScratchFile(fileName, bytes()); }
