@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     const std::string out = std::string(mkdtemp(tmpl)) + "/document.yaml";
 
     {
-        std::vector<Stage> s = {{"read netlist", {}}, {"Standard reader", {}}, {"run report (unmatched parts)", {}},
+        std::vector<Stage> s = {{"read netlist", {}}, {"Standard reader", {}}, {"pin assignment + run report", {}},
                                 {"merge", {}}, {"writer", {}}, {"write document", {}}};
         std::size_t bytes = 0;
         for (int i = 0; i < runs; ++i) {
@@ -65,9 +65,10 @@ int main(int argc, char** argv) {
             double t1 = bench::now();
             auto netlist = wirebrief::parsePadsStandardText(content.value());
             double t2 = bench::now();
-            auto warnings = wirebrief::unmatchedPartWarnings(netlist.parts, netlist.nets);
+            wirebrief::PinAssignment assignment(netlist.parts, netlist.nets);
+            auto warnings = wirebrief::unmatchedPartWarnings(assignment);
             double t3 = bench::now();
-            auto schematic = wirebrief::mergeSchematic(netlist.parts, netlist.pinNames, netlist.nets, "show");
+            auto schematic = wirebrief::mergeSchematic(assignment, netlist.pinNames, netlist.nets, "show");
             double t4 = bench::now();
             std::string document = wirebrief::writeSchematicDocument(schematic);
             double t5 = bench::now();
@@ -81,7 +82,7 @@ int main(int argc, char** argv) {
     }
     {
         std::vector<Stage> s = {{"BOM reader (parseBOM, file incl.)", {}}, {"read netlist", {}},
-                                {"Pro readers (pin names + nets)", {}}, {"run report (unmatched parts)", {}},
+                                {"Pro readers (pin names + nets)", {}}, {"pin assignment + run report", {}},
                                 {"merge", {}}, {"writer", {}}, {"write document", {}}};
         std::size_t bytes = 0;
         for (int i = 0; i < runs; ++i) {
@@ -97,9 +98,10 @@ int main(int argc, char** argv) {
             auto pinNames = wirebrief::parseSctNetlistPropertiesText(content.value());
             auto nets = wirebrief::parseSctNetlistConnectivityText(content.value());
             double t3 = bench::now();
-            auto warnings = wirebrief::unmatchedPartWarnings(parts.value(), nets);
+            wirebrief::PinAssignment assignment(parts.value(), nets);
+            auto warnings = wirebrief::unmatchedPartWarnings(assignment);
             double t4 = bench::now();
-            auto schematic = wirebrief::mergeSchematic(parts.value(), pinNames, nets, "show");
+            auto schematic = wirebrief::mergeSchematic(assignment, pinNames, nets, "show");
             double t5 = bench::now();
             std::string document = wirebrief::writeSchematicDocument(schematic);
             double t6 = bench::now();

@@ -155,9 +155,10 @@ int runWirebrief(const std::vector<std::string>& args) {
         return status;
     }
 
-    std::vector<std::string> warnings = unmatchedPartWarnings(run.parts, run.nets);
+    PinAssignment assignment(run.parts, run.nets);
+    std::vector<std::string> warnings = unmatchedPartWarnings(assignment);
     writeLines(formatRunReport(run.projectName, run.mode, run.parts, run.nets, warnings));
-    return runOutputStage(run.parts, run.pinNames, run.nets, run.variant, run.projectName);
+    return runOutputStage(run.parts, run.pinNames, run.nets, assignment, run.variant, run.projectName);
 }
 
 }  // namespace wirebrief

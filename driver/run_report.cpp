@@ -2,21 +2,14 @@
 
 
 #include "schematic/key_order.h"
-#include "schematic/pin_owner.h"
 
 namespace wirebrief {
 
-std::vector<std::string> unmatchedPartWarnings(const PartTable& parts, const NetTable& nets) {
-    PinOwnerIndex owners(parts);
-    std::vector<bool> found(owners.size(), false);
-    for (const auto& [name, pins] : nets) {
-        for (const PinRef& pin : pins) {
-            if (auto owner = owners.find(pin)) found[owner->part] = true;
-        }
-    }
+std::vector<std::string> unmatchedPartWarnings(const PinAssignment& assignment) {
+    const PinOwnerIndex& owners = assignment.owners();
     std::vector<std::string_view> missing;
     for (uint32_t position = 0; position < owners.size(); ++position) {
-        if (!found[position]) missing.push_back(owners.part(position).first);
+        if (assignment.pinsOf(position).empty()) missing.push_back(owners.designator(position));
     }
     sortInKeyOrder(missing);
     std::vector<std::string> warnings;

@@ -5,16 +5,9 @@
 
 #include "schematic/key_order.h"
 #include "schematic/pin_order.h"
-#include "schematic/pin_owner.h"
 
 namespace wirebrief {
 namespace {
-
-// One PinRef of a part: its pin number and the rank of its net in the key order of net names.
-struct PinUse {
-    std::string_view pin;
-    uint32_t netRank;
-};
 
 struct PinEntry {
     PinNumberKey num;
@@ -61,43 +54,19 @@ void fillPins(const std::vector<PinEntry>& sorted, const std::vector<std::string
 
 Schematic mergeSchematic(const PartTable& parts, const PinNameTable& pinNames, const NetTable& nets,
                          std::string_view variant) {
+    return mergeSchematic(PinAssignment(parts, nets), pinNames, nets, variant);
+}
+
+Schematic mergeSchematic(const PinAssignment& assignment, const PinNameTable& pinNames, const NetTable& nets,
+                         std::string_view variant) {
     Schematic schematic;
     schematic.Nets = &nets;
+    schematic.NetOrder = assignment.netsInKeyOrder();
+    std::vector<std::string_view> netNames;
+    netNames.reserve(schematic.NetOrder.size());
+    for (const auto* entry : schematic.NetOrder) netNames.push_back(entry->first);
 
-    // Nets in key order: the writer lists them so, and a net's rank decides which net a pin
-    // listed in several nets keeps.
-    std::vector<const NetTable::value_type*>& sortedNets = schematic.NetOrder;
-    sortedNets.reserve(nets.size());
-    for (const auto& entry : nets) sortedNets.push_back(&entry);
-    sortInKeyOrder(sortedNets, [](const NetTable::value_type* entry) { return std::string_view(entry->first); });
-    std::vector<std::string_view> netOrder;
-    netOrder.reserve(sortedNets.size());
-    for (const auto* entry : sortedNets) netOrder.push_back(entry->first);
-
-    // Every PinRef once, grouped by the part it belongs to (a counting sort by part position).
-    PinOwnerIndex owners(parts);
-    std::vector<uint32_t> firstUse(owners.size() + 1, 0);
-    struct Found {
-        uint32_t part;
-        PinUse use;
-    };
-    std::vector<Found> found;
-    for (uint32_t rank = 0; rank < netOrder.size(); ++rank) {
-        for (const PinRef& ref : sortedNets[rank]->second) {
-            if (auto owner = owners.find(ref)) {
-                found.push_back(Found{owner->part, PinUse{owner->pin, rank}});
-                ++firstUse[owner->part + 1];
-            }
-        }
-    }
-    for (std::size_t i = 1; i < firstUse.size(); ++i) firstUse[i] += firstUse[i - 1];
-    std::vector<PinUse> uses(found.size());
-    {
-        std::vector<uint32_t> next(firstUse.begin(), firstUse.end() - 1);
-        for (const Found& f : found) uses[next[f.part]++] = f.use;
-    }
-    found = {};
-
+    const PinOwnerIndex& owners = assignment.owners();
     const bool hide = variant == "hide";
     const bool show = variant == "show";
     schematic.Components.reserve(owners.size());
@@ -112,16 +81,19 @@ Schematic mergeSchematic(const PartTable& parts, const PinNameTable& pinNames, c
         if (attributes.internal_id) component.IntID = *attributes.internal_id;
         component.Depop = show && depopulated;
 
-        uint32_t begin = firstUse[position], end = firstUse[position + 1];
-        if (begin != end) {
-            auto names = pinNames.find(designator);
-            const PinNames* partNames = names == pinNames.end() ? nullptr : &names->second;
+        std::span<const PinAssignment::PinUse> uses = assignment.pinsOf(position);
+        if (!uses.empty()) {
+            const PinNames* partNames = nullptr;
+            if (!pinNames.empty()) {
+                auto names = pinNames.find(designator);
+                if (names != pinNames.end()) partNames = &names->second;
+            }
             entries.clear();
-            for (uint32_t i = begin; i < end; ++i) {
-                entries.push_back(PinEntry{PinNumberKey(uses[i].pin), pinKey(partNames, uses[i].pin), uses[i].netRank});
+            for (const auto& use : uses) {
+                entries.push_back(PinEntry{PinNumberKey(use.pin), pinKey(partNames, use.pin), use.netRank});
             }
             std::sort(entries.begin(), entries.end(), pinEntryLess);
-            fillPins(entries, netOrder, component);
+            fillPins(entries, netNames, component);
         }
         schematic.Components.emplace_back(designator, std::move(component));
     }

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "schematic/pin_assignment.h"
 #include "schematic/schematic.h"
 #include "schematic/tables.h"
 
@@ -15,6 +16,10 @@ namespace wirebrief {
 // keeps it; where one pin number stands in several nets, the net that comes last in the key
 // order of net names wins. The result depends only on the tables' contents.
 Schematic mergeSchematic(const PartTable& parts, const PinNameTable& pinNames, const NetTable& nets,
+                         std::string_view variant);
+
+// The same with the run's assignment of PinRefs to parts, built from the same tables.
+Schematic mergeSchematic(const PinAssignment& assignment, const PinNameTable& pinNames, const NetTable& nets,
                          std::string_view variant);
 
 }  // namespace wirebrief

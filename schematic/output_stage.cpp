@@ -10,8 +10,8 @@
 
 namespace wirebrief {
 
-int runOutputStage(const PartTable& parts, const PinNameTable& pinNames, const NetTable& nets,
-                   std::string_view variant, std::string_view projectName) {
+int runOutputStage(const PartTable&, const PinNameTable& pinNames, const NetTable& nets,
+                   const PinAssignment& assignment, std::string_view variant, std::string_view projectName) {
     const std::string directory = "outputs";
     if (Status made = createOutputDirectory(directory); !made) {
         logLine("Failed to create outputs directory: " + made.error());
@@ -23,7 +23,7 @@ int runOutputStage(const PartTable& parts, const PinNameTable& pinNames, const N
     std::string document;
     bool serialised = false;
     try {
-        Schematic schematic = mergeSchematic(parts, pinNames, nets, variant);
+        Schematic schematic = mergeSchematic(assignment, pinNames, nets, variant);
         document = writeSchematicDocument(schematic);
         serialised = true;
     } catch (const std::bad_alloc&) {

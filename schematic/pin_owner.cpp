@@ -1,6 +1,7 @@
 #include "schematic/pin_owner.h"
 
 #include <bit>
+#include <cstring>
 
 namespace wirebrief {
 namespace {
@@ -14,29 +15,39 @@ inline uint64_t extend(uint64_t hash, char byte) {
     return (hash ^ static_cast<unsigned char>(byte)) * kFnvPrime;
 }
 
-inline uint64_t slotOf(uint64_t hash, unsigned shift) {
-    // Fibonacci hashing spreads FNV's weaker low bits over the table.
-    return (hash * 0x9E3779B97F4A7C15ULL) >> shift;
+inline uint64_t mixed(uint64_t hash) {
+    // Fibonacci hashing spreads FNV's weaker low bits over the high ones.
+    return hash * 0x9E3779B97F4A7C15ULL;
+}
+
+inline uint64_t makeSlot(uint64_t mixedHash, uint32_t position) {
+    return (mixedHash & 0xFFFFFFFF00000000ULL) | (static_cast<uint64_t>(position) + 1);
 }
 
 }  // namespace
 
 PinOwnerIndex::PinOwnerIndex(const PartTable& parts) {
     parts_.reserve(parts.size());
+    packedStart_.reserve(parts.size() + 1);
     std::size_t capacity = std::bit_ceil(std::max<std::size_t>(16, parts.size() * 2));
     shift_ = 64 - static_cast<unsigned>(std::countr_zero(capacity));
-    slots_.assign(capacity, Slot{});
+    slots_.assign(capacity, 0);
     const std::size_t mask = capacity - 1;
     for (const auto& entry : parts) {
+        const std::string& designator = entry.first;
         uint64_t hash = kFnvOffset;
-        for (char c : entry.first) hash = extend(hash, c);
+        for (char c : designator) hash = extend(hash, c);
         auto position = static_cast<uint32_t>(parts_.size());
         parts_.push_back(&entry);
-        longest_ = std::max(longest_, entry.first.size());
-        std::size_t slot = slotOf(hash, shift_);
-        while (slots_[slot].position != 0) slot = (slot + 1) & mask;
-        slots_[slot] = Slot{hash, position + 1};
+        packedStart_.push_back(static_cast<uint32_t>(packed_.size()));
+        packed_ += designator;
+        longest_ = std::max(longest_, designator.size());
+        uint64_t m = mixed(hash);
+        std::size_t slot = m >> shift_;
+        while (slots_[slot] != 0) slot = (slot + 1) & mask;
+        slots_[slot] = makeSlot(m, position);
     }
+    packedStart_.push_back(static_cast<uint32_t>(packed_.size()));
 }
 
 std::optional<PinOwner> PinOwnerIndex::find(std::string_view pinRef) const {
@@ -47,11 +58,14 @@ std::optional<PinOwner> PinOwnerIndex::find(std::string_view pinRef) const {
     uint64_t hash = kFnvOffset;
     for (std::size_t i = 0; i < limit; ++i) {
         if (pinRef[i] == '-' && i > 0) {
-            std::string_view prefix = pinRef.substr(0, i);
-            for (std::size_t slot = slotOf(hash, shift_); slots_[slot].position != 0; slot = (slot + 1) & mask) {
-                uint32_t position = slots_[slot].position - 1;
-                if (slots_[slot].hash == hash && parts_[position]->first == prefix) {
-                    owner = PinOwner{position, parts_[position]->first, pinRef.substr(i + 1)};
+            uint64_t m = mixed(hash);
+            uint64_t tag = m & 0xFFFFFFFF00000000ULL;
+            for (std::size_t slot = m >> shift_; slots_[slot] != 0; slot = (slot + 1) & mask) {
+                if ((slots_[slot] & 0xFFFFFFFF00000000ULL) != tag) continue;
+                auto position = static_cast<uint32_t>((slots_[slot] & 0xFFFFFFFFULL) - 1);
+                uint32_t start = packedStart_[position];
+                if (packedStart_[position + 1] - start == i && std::memcmp(packed_.data() + start, pinRef.data(), i) == 0) {
+                    owner = PinOwner{position, pinRef.substr(i + 1)};
                     break;
                 }
             }

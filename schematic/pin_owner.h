@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,9 +15,8 @@
 namespace wirebrief {
 
 struct PinOwner {
-    uint32_t part;                // the part's position in the index
-    std::string_view designator;  // a key of the part table
-    std::string_view pin;         // the pin number: the PinRef after the designator and "-"
+    uint32_t part;          // the part's position in the index
+    std::string_view pin;   // the pin number: the PinRef after the designator and "-"
 };
 
 class PinOwnerIndex {
@@ -31,16 +31,18 @@ public:
     // The parts in the order of the index: position -> entry of the part table.
     std::size_t size() const { return parts_.size(); }
     const PartTable::value_type& part(uint32_t position) const { return *parts_[position]; }
+    std::string_view designator(uint32_t position) const {
+        return std::string_view(packed_).substr(packedStart_[position], packedStart_[position + 1] - packedStart_[position]);
+    }
 
 private:
     std::vector<const PartTable::value_type*> parts_;
-    // Open addressing over the designators' hashes; a slot holds the hash, so that most probes
-    // touch one cache line.
-    struct Slot {
-        uint64_t hash = 0;
-        uint32_t position = 0;  // position + 1; 0 marks an empty slot
-    };
-    std::vector<Slot> slots_;
+    // The designators again, packed one after another: lookups compare against this compact
+    // copy rather than the table's scattered nodes.
+    std::string packed_;
+    std::vector<uint32_t> packedStart_;  // by position, plus one entry for the end
+    // Open addressing: each slot holds 32 bits of the hash and the position + 1 (0 when empty).
+    std::vector<uint64_t> slots_;
     unsigned shift_ = 64;
     std::size_t longest_ = 0;
 };

@@ -41,7 +41,7 @@ TEST(ContentMarkers, ExactByteSearches) {
 }
 
 std::vector<std::string> warningsFor(const PartTable& parts, const NetTable& nets) {
-    return unmatchedPartWarnings(parts, nets);
+    return unmatchedPartWarnings(PinAssignment(parts, nets));
 }
 
 TEST(RunReport, UnmatchedPartsUseTheLongestDesignator) {

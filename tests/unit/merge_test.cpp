@@ -132,16 +132,16 @@ TEST(PinOwner, LongestDesignatorAndBoundedWork) {
     PinOwnerIndex index(parts);
     auto owner = index.find("A-B-C-D-1");
     ASSERT_TRUE(owner);
-    EXPECT_EQ(owner->designator, "A-B-C");
+    EXPECT_EQ(index.designator(owner->part), "A-B-C");
     EXPECT_EQ(owner->pin, "D-1");
-    EXPECT_EQ(index.find("A-1")->designator, "A");
+    EXPECT_EQ(index.designator(index.find("A-1")->part), "A");
     EXPECT_FALSE(index.find("AB-1"));
     EXPECT_FALSE(index.find("A"));
     EXPECT_FALSE(index.find("-A-1"));
     // A very long PinRef of dashes costs no more than one pass over the longest designator.
     std::string hostile(1 << 20, '-');
     hostile[0] = 'A';
-    EXPECT_EQ(index.find(hostile)->designator, "A");
+    EXPECT_EQ(index.designator(index.find(hostile)->part), "A");
 }
 
 }  // namespace
