@@ -124,7 +124,11 @@ int runWirebrief(const std::vector<std::string>& args) {
         return kExitOk;
     }
 
-    RunState run;
+    // The tables live until the process ends and are never freed: taking a large board apart
+    // again would only cost time on the way out. (A static keeps them reachable, so leak checkers
+    // see no leak.)
+    static RunState* const state = new RunState;
+    RunState& run = *state;
     run.mode = opt.mode == "auto" ? opt.m : opt.mode;
     if (opt.h || opt.help) {
         printUsage();

@@ -45,6 +45,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (xy != -yx) std::abort();  // antisymmetric at least
     }
 
+    // Without bytes outside ASCII the key order must be a strict weak ordering: check the sorted
+    // list pairwise (the sort above relies on it for texts of that kind).
+    bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80 || static_cast<unsigned char>(c) == 0xFF; });
+    if (ascii && sorted.size() <= 64) {
+        for (std::size_t i = 0; i < sorted.size(); ++i) {
+            for (std::size_t j = i + 1; j < sorted.size(); ++j) {
+                if (keyOrderLess(sorted[j], sorted[i])) std::abort();
+            }
+        }
+    }
+
     std::vector<PinNumberKey> pins;
     for (std::string_view k : keys) pins.emplace_back(k);
     std::sort(pins.begin(), pins.end(),

@@ -222,10 +222,21 @@ uint64_t headOf(std::string_view text) {
 }
 
 void sortKeys(std::vector<SortKey>& keys) {
-    std::sort(keys.begin(), keys.end(), [](const SortKey& x, const SortKey& y) {
-        if (x.head != y.head) return x.head < y.head;
-        return x.text < y.text;
-    });
+    // The key order is inconsistent only through decimal digits outside ASCII. Without any byte
+    // outside ASCII it is a strict weak ordering, and the merge sort's result (stable, unique
+    // keys) depends only on the set of keys; otherwise the keys are put in byte order first so
+    // that the result still does not depend on the input order.
+    bool ascii = true;
+    for (const SortKey& key : keys) {
+        for (char c : key.text) ascii &= static_cast<unsigned char>(c) < 0x80;
+        if (!ascii) break;
+    }
+    if (!ascii) {
+        std::sort(keys.begin(), keys.end(), [](const SortKey& x, const SortKey& y) {
+            if (x.head != y.head) return x.head < y.head;
+            return x.text < y.text;
+        });
+    }
     safeSort(keys, [](const SortKey& x, const SortKey& y) { return keyOrderLess(x.text, y.text); });
 }
 
