@@ -14,6 +14,9 @@ public:
     // The file's content, or its read error.
     const Result<std::string>& read(const std::string& path);
 
+    // Drops every file's content.
+    void clear() { files_.clear(); }
+
 private:
     std::map<std::string, Result<std::string>> files_;
 };

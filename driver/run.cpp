@@ -159,10 +159,13 @@ int runWirebrief(const std::vector<std::string>& args) {
         return status;
     }
 
+    // The tables hold copies of what they need: the files' bytes can go.
+    run.files.clear();
+
     PinAssignment assignment(run.parts, run.nets);
     std::vector<std::string> warnings = unmatchedPartWarnings(assignment);
     writeLines(formatRunReport(run.projectName, run.mode, run.parts, run.nets, warnings));
-    return runOutputStage(run.parts, run.pinNames, run.nets, assignment, run.variant, run.projectName);
+    return runOutputStage(run.parts, run.pinNames, run.nets, std::move(assignment), run.variant, run.projectName);
 }
 
 }  // namespace wirebrief

@@ -11,7 +11,7 @@
 namespace wirebrief {
 
 int runOutputStage(const PartTable&, const PinNameTable& pinNames, const NetTable& nets,
-                   const PinAssignment& assignment, std::string_view variant, std::string_view projectName) {
+                   PinAssignment&& assignment, std::string_view variant, std::string_view projectName) {
     const std::string directory = "outputs";
     if (Status made = createOutputDirectory(directory); !made) {
         logLine("Failed to create outputs directory: " + made.error());
@@ -23,7 +23,10 @@ int runOutputStage(const PartTable&, const PinNameTable& pinNames, const NetTabl
     std::string document;
     bool serialised = false;
     try {
-        Schematic schematic = mergeSchematic(assignment, pinNames, nets, variant);
+        Schematic schematic = [&] {
+            PinAssignment merged = std::move(assignment);  // freed as soon as the merge is done
+            return mergeSchematic(merged, pinNames, nets, variant);
+        }();
         document = writeSchematicDocument(schematic);
         serialised = true;
     } catch (const std::bad_alloc&) {
