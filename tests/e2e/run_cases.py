@@ -43,10 +43,17 @@ def mask(data):
     return TIMESTAMP.sub(b"<timestamp> ", data)
 
 
+# An empty directory in an expected tree holds this file, since git keeps no empty directories.
+EMPTY_MARK = ".empty-directory"
+
+
 def read_tree(root):
     tree = {}
     for dirpath, dirnames, filenames in os.walk(root):
         dirnames.sort()
+        if filenames == [EMPTY_MARK] and not dirnames:
+            tree[os.path.relpath(dirpath, root) + "/"] = b"<empty directory>"
+            continue
         for name in sorted(filenames):
             full = os.path.join(dirpath, name)
             rel = os.path.relpath(full, root)
@@ -68,6 +75,7 @@ def write_tree(root, tree):
         full = os.path.join(root, rel)
         if rel.endswith("/"):
             os.makedirs(full, exist_ok=True)
+            open(os.path.join(full, EMPTY_MARK), "wb").close()
             continue
         os.makedirs(os.path.dirname(full), exist_ok=True)
         with open(full, "wb") as f:
