@@ -31,8 +31,9 @@ PinNameTable parseSctNetlistPropertiesText(std::string_view content) {
         forEachMatch<PinGroupFinder>(component[2], [&](const std::string_view* group) {
             std::size_t colon = group[1].find(':');
             if (colon == std::string_view::npos) return;
-            pins.insert_or_assign(std::string(group[1].substr(0, colon)), std::string(group[1].substr(colon + 1)));
+            pins.insert_or_assign(group[1].substr(0, colon), group[1].substr(colon + 1));
         });
+        pins.finish();
         table.insert_or_assign(std::string(component[1]), std::move(pins));
     });
     return table;

@@ -26,9 +26,9 @@ bool pinEntryLess(const PinEntry& a, const PinEntry& b) {
 
 std::string_view pinKey(const PinNames* names, std::string_view number) {
     if (names == nullptr) return number;
-    auto it = names->find(number);
-    if (it == names->end() || it->second.empty() || it->second == "N/A") return number;
-    return it->second;
+    std::optional<std::string_view> name = names->find(number);
+    if (!name || name->empty() || *name == "N/A") return number;
+    return *name;
 }
 
 // Stores the net of each key: the last entry of a key in the sorted list wins.

@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "schematic/pin_names.h"
+
 namespace wirebrief {
 
 // Hash for std::string keys that also accepts std::string_view, so lookups need no copy.
@@ -36,8 +38,6 @@ struct PartAttributes {
 // Reference designator -> attributes.
 using PartTable = TextMap<PartAttributes>;
 
-// Pin number -> pin name, for one component.
-using PinNames = TextMap<std::string>;
 
 // Reference designator -> (pin number -> pin name).
 using PinNameTable = TextMap<PinNames>;
