@@ -24,15 +24,20 @@ using NetEntry = NetTable::value_type;
 
 constexpr std::size_t kPrefetchAhead = 4;
 
-// The size of the "components" part, for reserving the buffer: the texts plus room for
-// indentation, quotes and the field names.
+// The size of the "components" part, for reserving the buffer: the texts as they would stand
+// plain, plus indentation, field names and room for the quotes of short numbers. A text that
+// needs escapes may take more; the buffer then grows.
 std::size_t estimateComponentsSize(const std::vector<ComponentEntry>& components) {
+    auto field = [](std::size_t nameAndColon, std::string_view value) {
+        return value.empty() ? 0 : kFieldColumn + nameAndColon + 1 + value.size() + 3;
+    };
     std::size_t size = 0;
     for (const auto& [ref, component] : components) {
         size += kEntryColumn + ref.size() + 2;
-        size += 3 * (kFieldColumn + 16) + component.Desc.size() + component.ID.size() + component.IntID.size();
-        size += kFieldColumn + 10;
-        for (const auto& [key, net] : component.Pins) size += kPinColumn + key.size() + net.size() + 8;
+        size += field(5, component.Desc) + field(3, component.ID) + field(12, component.IntID);
+        if (component.Depop) size += kFieldColumn + 12;
+        size += kFieldColumn + 9;
+        for (const auto& [key, net] : component.Pins) size += kPinColumn + key.size() + net.size() + 5;
     }
     return size;
 }
@@ -50,11 +55,11 @@ public:
             nets.reserve(schematic.Nets->size());
             for (const NetEntry& entry : *schematic.Nets) {
                 nets.push_back(&entry);
-                // Reads only the node itself; items are taken at about 16 bytes each.
-                size += kEntryColumn + entry.first.size() + 6 + entry.second.size() * (kFieldColumn + 16);
+                size += kEntryColumn + entry.first.size() + 6;
+                for (const PinRef& ref : entry.second) size += kFieldColumn + 3 + ref.size();
             }
         }
-        out_.reserve(out_.size() + size + size / 16);
+        out_.reserve(out_.size() + size + size / 32);
         writeComponents(schematic.Components);
         if (schematic.Nets != nullptr && schematic.NetOrder.size() == schematic.Nets->size()) {
             writeNets(schematic.NetOrder, /*sorted=*/true);  // the builder sorted them already
