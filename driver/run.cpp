@@ -1,7 +1,5 @@
 #include "driver/run.h"
 
-#include <malloc.h>
-
 #include "driver/console.h"
 #include "driver/content_markers.h"
 #include "driver/detect_mode.h"
@@ -161,10 +159,8 @@ int runWirebrief(const std::vector<std::string>& args) {
         return status;
     }
 
-    // The tables hold copies of what they need: the files' bytes can go, and with them whatever
-    // the readers' working memory left free, so that the document gets pages back.
+    // The tables hold copies of what they need: the files' bytes can go.
     run.files.clear();
-    ::malloc_trim(0);
 
     PinAssignment assignment(run.parts, run.nets);
     std::vector<std::string> warnings = unmatchedPartWarnings(assignment);
