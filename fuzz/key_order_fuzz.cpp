@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -53,6 +54,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (std::size_t j = i + 1; j < sorted.size(); ++j) {
                 if (keyOrderLess(sorted[j], sorted[i])) std::abort();
             }
+        }
+    }
+    // ASCII keys are sorted by their sort forms, which must compare as the key order does.
+    if (ascii) {
+        for (std::size_t i = 0; i + 1 < keys.size(); ++i) {
+            std::string x, y;
+            key_order_detail::appendAsciiSortForm(keys[i], x);
+            key_order_detail::appendAsciiSortForm(keys[i + 1], y);
+            if (keys[i] != keys[i + 1] && (x < y) != keyOrderLess(keys[i], keys[i + 1])) std::abort();
         }
     }
 

@@ -177,3 +177,70 @@ TEST(SafeSort, SortsAndKeepsEqualItemsInOrder) {
 
 }  // namespace
 }  // namespace wirebrief
+
+namespace wirebrief {
+namespace {
+
+// The shortcut for keys of letters then digits must give exactly the key order.
+TEST(KeyOrderSimpleKeys, TupleOrderIsTheKeyOrder) {
+    std::mt19937 rng(77);
+    const std::string letters = "ABCXYZabz";
+    auto randomKey = [&] {
+        std::string key;
+        for (int n = static_cast<int>(rng() % 4); n > 0; --n) key += letters[rng() % letters.size()];
+        for (int n = static_cast<int>(rng() % 5); n > 0; --n) key += static_cast<char>('0' + (rng() % 3 == 0 ? 0 : rng() % 10));
+        return key;
+    };
+    for (int round = 0; round < 200000; ++round) {
+        std::string a = randomKey(), b = randomKey();
+        key_order_detail::SimpleKey sa, sb;
+        ASSERT_TRUE(key_order_detail::splitSimpleKey(a, sa));
+        ASSERT_TRUE(key_order_detail::splitSimpleKey(b, sb));
+        ASSERT_EQ(key_order_detail::simpleKeyLess(sa, sb), keyOrderLess(a, b)) << a << " vs " << b;
+    }
+    key_order_detail::SimpleKey k;
+    for (const char* other : {"N$2", "1A", "A-1", "A1B", "\xC3\xA9", "1234567890123456789", " A"}) {
+        EXPECT_FALSE(key_order_detail::splitSimpleKey(other, k)) << other;
+    }
+}
+
+TEST(KeyOrderSimpleKeys, SortsLikeTheGeneralPath) {
+    std::vector<std::string> texts = {"R10", "R2", "C10", "C2", "GND", "1", "10", "2", "A", "A0", "A00", "A01",
+                                      "R102", "R1002", "r1", "PA0", "PA10", "PB1", "", "B", "Ab"};
+    std::vector<std::string_view> keys(texts.begin(), texts.end());
+    sortInKeyOrder(keys);
+    for (std::size_t i = 0; i + 1 < keys.size(); ++i) EXPECT_TRUE(keyOrderLess(keys[i], keys[i + 1])) << keys[i];
+}
+
+}  // namespace
+}  // namespace wirebrief
+
+namespace wirebrief {
+namespace {
+
+// ASCII keys are sorted by their sort forms: these must compare exactly as the key order does.
+TEST(KeyOrderAsciiSortForm, ComparesAsTheKeyOrder) {
+    std::mt19937 rng(1217);
+    const std::string alphabet = "AZaz0001239_-$. +~";
+    auto randomKey = [&] {
+        std::string key;
+        for (int n = static_cast<int>(rng() % 7); n > 0; --n) key += alphabet[rng() % alphabet.size()];
+        return key;
+    };
+    auto form = [](std::string_view key) {
+        std::string out;
+        key_order_detail::appendAsciiSortForm(key, out);
+        return out;
+    };
+    for (int round = 0; round < 300000; ++round) {
+        std::string a = randomKey(), b = randomKey();
+        if (a == b) continue;
+        ASSERT_EQ(form(a) < form(b), keyOrderLess(a, b)) << "[" << a << "] vs [" << b << "]";
+    }
+    // Runs longer than 64 bits compare by exact value.
+    EXPECT_LT(form("N" + std::string(30, '9')), form("N1" + std::string(30, '0')));
+    EXPECT_LT(form("N0" + std::string(30, '9')), form("N" + std::string(30, '9') + "0"));
+}
+
+}  // namespace
+}  // namespace wirebrief
