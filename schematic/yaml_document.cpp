@@ -1,5 +1,6 @@
 #include "schematic/yaml_document.h"
 
+#include <cstdint>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -42,6 +43,48 @@ std::size_t estimateComponentsSize(const std::vector<ComponentEntry>& components
     return size;
 }
 
+// The value of a pin line is a net name, repeated on every pin of its net: each distinct value
+// is laid out once (scalar and line feed) and copied afterwards. The cache is direct-mapped on
+// the text's address (the names are views into the net table, one address per net); a slot that
+// two texts share is simply laid out again.
+class PinValueCache {
+public:
+    explicit PinValueCache(std::size_t nets) {
+        std::size_t slots = 4096;
+        while (slots < 2 * nets && slots < (std::size_t{1} << 20)) slots *= 2;
+        slots_.assign(slots, Slot{});
+    }
+
+    // The laid-out value, or an empty view when the text is not cached (block styles, or the
+    // cache has grown past its bound).
+    template <class Render>
+    std::string_view get(std::string_view text, Render&& render) {
+        const auto address = reinterpret_cast<std::uintptr_t>(text.data());
+        Slot& slot = slots_[((address >> 3) * 0x9E3779B97F4A7C15ULL >> 40) & (slots_.size() - 1)];
+        if (slot.data == text.data() && slot.size == text.size()) {
+            return std::string_view(arena_).substr(slot.at, slot.length);
+        }
+        if (arena_.size() > kArenaBound) return {};
+        const std::size_t at = arena_.size();
+        if (!render(arena_)) {
+            arena_.resize(at);
+            return {};
+        }
+        slot = Slot{text.data(), text.size(), static_cast<uint32_t>(at), static_cast<uint32_t>(arena_.size() - at)};
+        return std::string_view(arena_).substr(at);
+    }
+
+private:
+    static constexpr std::size_t kArenaBound = std::size_t{64} << 20;
+    struct Slot {
+        const char* data = nullptr;
+        std::size_t size = 0;
+        uint32_t at = 0, length = 0;
+    };
+    std::vector<Slot> slots_;
+    std::string arena_;
+};
+
 class DocumentWriter {
 public:
     explicit DocumentWriter(std::string& out) : out_(out) {}
@@ -60,7 +103,10 @@ public:
             }
         }
         out_.reserve(out_.size() + size + size / 32);
+        PinValueCache pinValues(schematic.Nets != nullptr ? schematic.Nets->size() : 0);
+        pinValues_ = &pinValues;
         writeComponents(schematic.Components);
+        pinValues_ = nullptr;
         if (schematic.Nets != nullptr && schematic.NetOrder.size() == schematic.Nets->size()) {
             writeNets(schematic.NetOrder, /*sorted=*/true);  // the builder sorted them already
         } else {
@@ -173,7 +219,19 @@ private:
         for (const PinEntry& pin : pins_) {
             // A scalar value follows the ":" after one space, whatever the key's form.
             writeKey(pin.first, kPinColumn);
-            writeScalarValue(pin.second, kPinColumn);
+            std::string_view value = pinValues_->get(pin.second, [&](std::string& into) {
+                const ScalarStyle style = chooseScalarStyle(pin.second);
+                if (isBlockStyle(style)) return false;
+                into.push_back(' ');
+                appendScalar(into, pin.second, style, kPinColumn, kKeyStep);
+                into.push_back('\n');
+                return true;
+            });
+            if (value.empty()) {
+                writeScalarValue(pin.second, kPinColumn);
+            } else {
+                out_.append(value);
+            }
         }
     }
 
@@ -215,6 +273,7 @@ private:
     }
 
     std::string& out_;
+    PinValueCache* pinValues_ = nullptr;
     bool onColonLine_ = false;
     std::vector<PinEntry> pins_;  // scratch, reused for every component
 };
