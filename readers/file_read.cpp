@@ -1,5 +1,7 @@
 #include "readers/file_read.h"
 
+#include "schematic/large_buffer.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -46,6 +48,8 @@ Result<std::string> readWholeFile(const std::string& path) {
     struct stat info {};
     if (::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
         // The size is known: read straight into a buffer of that size.
+        content.reserve(static_cast<std::size_t>(info.st_size));
+        adviseLargeBuffer(content.data(), content.capacity());
         content.resize(static_cast<std::size_t>(info.st_size));
         std::size_t used = 0;
         while (used < content.size()) {

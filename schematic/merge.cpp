@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "schematic/key_order.h"
+#include "schematic/large_buffer.h"
 #include "schematic/pin_order.h"
 
 namespace wirebrief {
@@ -70,6 +71,7 @@ Schematic mergeSchematic(const PinAssignment& assignment, const PinNameTable& pi
     const bool hide = variant == "hide";
     const bool show = variant == "show";
     schematic.Components.reserve(owners.size());
+    adviseLargeBuffer(schematic.Components.data(), schematic.Components.capacity() * sizeof(schematic.Components[0]));
     std::vector<PinEntry> entries;
     for (uint32_t position = 0; position < owners.size(); ++position) {
         const auto& [designator, attributes] = owners.part(position);

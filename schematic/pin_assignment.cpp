@@ -1,6 +1,7 @@
 #include "schematic/pin_assignment.h"
 
 #include "schematic/key_order.h"
+#include "schematic/large_buffer.h"
 
 namespace wirebrief {
 
@@ -18,6 +19,7 @@ PinAssignment::PinAssignment(const PartTable& parts, const NetTable& nets) : own
     std::size_t total = 0;
     for (const auto* entry : netsInKeyOrder_) total += entry->second.size();
     found.reserve(total);
+    adviseLargeBuffer(found.data(), found.capacity() * sizeof(Found));
     firstUse_.assign(owners_.size() + 1, 0);
     for (uint32_t rank = 0; rank < netsInKeyOrder_.size(); ++rank) {
         for (const PinRef& ref : netsInKeyOrder_[rank]->second) {
@@ -28,6 +30,8 @@ PinAssignment::PinAssignment(const PartTable& parts, const NetTable& nets) : own
         }
     }
     for (std::size_t i = 1; i < firstUse_.size(); ++i) firstUse_[i] += firstUse_[i - 1];
+    uses_.reserve(found.size());
+    adviseLargeBuffer(uses_.data(), uses_.capacity() * sizeof(PinUse));
     uses_.resize(found.size());
     std::vector<uint32_t> next(firstUse_.begin(), firstUse_.end() - 1);
     for (const Found& f : found) uses_[next[f.part]++] = f.use;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "schematic/key_order.h"
+#include "schematic/large_buffer.h"
 #include "schematic/yaml_scalar.h"
 
 namespace wirebrief {
@@ -103,6 +104,7 @@ public:
             }
         }
         out_.reserve(out_.size() + size + size / 32);
+        adviseLargeBuffer(out_.data(), out_.capacity());
         PinValueCache pinValues(schematic.Nets != nullptr ? schematic.Nets->size() : 0);
         pinValues_ = &pinValues;
         writeComponents(schematic.Components);
