@@ -86,8 +86,9 @@ private:
 
 }  // namespace
 
-Result<PartTable> parseBOM(const std::string& path) {
-    auto opened = xlsx::Workbook::open(path);
+namespace {
+
+Result<PartTable> readTable(Result<std::unique_ptr<xlsx::Workbook>> opened) {
     if (!opened) return fail(opened.error());
     xlsx::Workbook& workbook = *opened.value();
 
@@ -100,5 +101,11 @@ Result<PartTable> parseBOM(const std::string& path) {
     if (!builder.sawRow()) return fail("empty BOM file");
     return builder.take();
 }
+
+}  // namespace
+
+Result<PartTable> parseBOM(const std::string& path) { return readTable(xlsx::Workbook::open(path)); }
+
+Result<PartTable> parseBOMBytes(std::string bytes) { return readTable(xlsx::Workbook::openBytes(std::move(bytes))); }
 
 }  // namespace wirebrief

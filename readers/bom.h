@@ -12,4 +12,7 @@ namespace wirebrief {
 // one part. The error is the workbook reader's text, or "empty BOM file".
 Result<PartTable> parseBOM(const std::string& path);
 
+// The same for a workbook's bytes in memory; parseBOM is this after reading the file.
+Result<PartTable> parseBOMBytes(std::string bytes);
+
 }  // namespace wirebrief

@@ -85,6 +85,7 @@ public:
         XML_SetUserData(parser_, this);
         XML_SetElementHandler(parser_, &XmlPartParser::onStart, &XmlPartParser::onEnd);
         XML_SetCharacterDataHandler(parser_, &XmlPartParser::onText);
+        XML_SetDoctypeDeclHandler(parser_, &XmlPartParser::onDoctypeStart, &XmlPartParser::onDoctypeEnd);
         XML_SetEntityDeclHandler(parser_, &XmlPartParser::onEntityDeclaration);
         XML_SetSkippedEntityHandler(parser_, &XmlPartParser::onSkippedEntity);
         XML_SetDefaultHandlerExpand(parser_, &XmlPartParser::onOther);
@@ -161,6 +162,27 @@ private:
         static_cast<XmlPartParser*>(self)->noteEvent();
     }
 
+    // A document type declaration may name the root element and nothing more. An external
+    // subset or a parameter entity reference makes Expat drop references to undefined entities
+    // from attribute values without a word, and a declaration of attribute defaults would add
+    // attributes that the part does not hold: either way the part would be read as something it
+    // does not say. Entity declarations inside are refused as they come (below), so the check
+    // waits for the end of the declaration.
+    static void XMLCALL onDoctypeStart(void* self, const XML_Char*, const XML_Char* systemId,
+                                       const XML_Char* publicId, int hasInternalSubset) {
+        auto& parser = *static_cast<XmlPartParser*>(self);
+        parser.noteEvent();
+        parser.doctypeDefines_ = systemId != nullptr || publicId != nullptr || hasInternalSubset != 0;
+    }
+
+    static void XMLCALL onDoctypeEnd(void* self) {
+        auto& parser = *static_cast<XmlPartParser*>(self);
+        parser.noteEvent();
+        if (parser.doctypeDefines_) {
+            parser.stop(parser.syntaxError("a document type declaration may only name the root element"));
+        }
+    }
+
     // Entities are never expanded: a part that declares one is refused, which also rules out
     // entity expansion attacks and external entities.
     static void XMLCALL onEntityDeclaration(void* self, const XML_Char*, int, const XML_Char*, int,
@@ -180,6 +202,7 @@ private:
     XML_Parser parser_ = nullptr;
     unsigned depth_ = 0;
     bool stopped_ = false;
+    bool doctypeDefines_ = false;  // the document type has an external ID or an internal subset
     std::optional<std::string> error_;
     std::uint64_t fed_ = 0;
     std::uint64_t lastEventEnd_ = 0;

@@ -82,7 +82,8 @@ std::string xmlSyntaxError(unsigned long line, std::string_view reason);
 
 // Parses one part. A part of no bytes at all is empty: the handler sees nothing and the parse
 // succeeds. Errors: the archive's, "XML syntax error on line N: reason" for markup that is not
-// well-formed (or declares entities, nests too deep, or has an oversized piece of markup), an
+// well-formed (or declares entities, has a document type declaration with more than the root
+// element's name, nests too deep, or has an oversized piece of markup), an
 // unsupported declared encoding, or whatever the handler stops with. `xmlErrorPrefix` goes
 // before the XML errors (and the handler's syntaxError texts), not before the archive's.
 Status parseXmlPart(ZipPackage& package, const ZipEntry& entry, XmlHandler& handler,

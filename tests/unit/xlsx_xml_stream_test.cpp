@@ -107,9 +107,23 @@ TEST(XlsxXmlStream, RefusesEntityDeclarations) {
     EXPECT_EQ(parse(external), "error: XML syntax error on line 1: entity declarations are not allowed");
     const std::string parameter = "<!DOCTYPE a [<!ENTITY % p SYSTEM \"http://example.invalid/x.dtd\"> %p;]><a/>";
     EXPECT_EQ(parse(parameter), "error: XML syntax error on line 1: entity declarations are not allowed");
-    // An external subset is never loaded, so its entities stay undefined.
-    EXPECT_EQ(parse("<!DOCTYPE a SYSTEM \"a.dtd\"><a>&x;</a>"), "error: XML syntax error on line 1: undefined entity &x;");
     EXPECT_EQ(parse("<!DOCTYPE a><a>plain</a>"), "<a>plain</a>");
+}
+
+TEST(XlsxXmlStream, RefusesADocumentTypeThatDefinesAnything) {
+    // With an external subset or a parameter entity reference, Expat would drop an undefined
+    // entity from an attribute value without an error; attribute defaults would add attributes.
+    const std::string refused = "error: XML syntax error on line 1: a document type declaration may only name the root element";
+    for (const std::string xml : {
+             "<!DOCTYPE a SYSTEM \"a.dtd\"><a v=\"&x;\"/>",
+             "<!DOCTYPE a SYSTEM \"a.dtd\"><a>&x;</a>",
+             "<!DOCTYPE a PUBLIC \"-//x//y\" \"a.dtd\"><a/>",
+             "<!DOCTYPE a [%p;]><a v=\"&x;\"/>",
+             "<!DOCTYPE a [<!ATTLIST a v CDATA \"default\">]><a/>",
+             "<!DOCTYPE a []><a/>",
+         }) {
+        EXPECT_EQ(parse(xml), refused) << xml;
+    }
 }
 
 TEST(XlsxXmlStream, BoundsNestingAndMarkupSize) {

@@ -1,6 +1,8 @@
 #pragma once
 // Workbooks built inside tests from XML text: every part is named and written out as given, so
-// each case controls every attribute it is about.
+// each case controls every attribute it is about. Everything but the files written for a test
+// (write, scratchDirectory, writeScratchFile: scratch_files.cpp, with GoogleTest) builds without
+// GoogleTest, so the fuzz targets share it.
 
 #include <map>
 #include <string>

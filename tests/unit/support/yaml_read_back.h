@@ -1,0 +1,90 @@
+#pragma once
+// Documents read back by an independent YAML parser (libyaml), for the round-trip test and the
+// writer's fuzz target: the tables that a document gives, every scalar checked to be a string
+// (quoted where a plain scalar would be read as something else, binary scalars decoding to bytes
+// that are not UTF-8), keys in key order, the fields of a component in their order.
+//
+// Nothing here uses GoogleTest: every rule that a document breaks is reported as a problem text.
+
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "schematic/schematic.h"
+#include "schematic/tables.h"
+
+namespace wirebrief::testing {
+
+struct FlatComponent {
+    std::string desc, id, intId;
+    bool depop = false;
+    std::map<std::string, std::string> pins;
+    bool operator==(const FlatComponent&) const = default;
+};
+
+// The tables of a document with every text as its bytes.
+struct FlatDocument {
+    std::map<std::string, FlatComponent> components;
+    std::map<std::string, std::vector<std::string>> nets;
+    bool operator==(const FlatDocument&) const = default;
+};
+
+struct ReadBack {
+    // Absent when libyaml cannot read the text as exactly one document of nodes.
+    std::optional<FlatDocument> document;
+    // Why it is absent, or each rule that the document breaks; empty for a good document.
+    std::vector<std::string> problems;
+};
+
+// Which readers a plain scalar must read as a string for.
+enum class PlainRules {
+    // The document's own rule for texts with a meaning of their own (hasMeaningOfItsOwn).
+    Document,
+    // That, and a YAML 1.1 reader's implicit types as well (resolvesToNonString). The two differ in
+    // corners: a YAML 1.1 reader also resolves "2024-01-15T10:20:30" (no zone),
+    // "2024-01-15 10:20:30." (an empty fraction) and integers past 64 bits, which the document
+    // writes plain.
+    DocumentAndYaml11,
+};
+
+ReadBack readBack(const std::string& yaml, PlainRules rules = PlainRules::DocumentAndYaml11);
+
+// The problems, one per line.
+std::string joinProblems(const std::vector<std::string>& problems);
+
+// Whether the text has a meaning of its own by the rule the document is written by (the words of
+// null, true, false, infinity and not-a-number; yes/no/on/off words; decimal fractions; dates and
+// timestamps; integers that fit 64 bits; floats that fit a double; sexagesimal numbers), written
+// here independently of the writer, with regular expressions.
+bool hasMeaningOfItsOwn(const std::string& text);
+
+// Whether a YAML 1.1 reader resolves the text, as a plain scalar, to something other than a
+// string (null, bool, int, float, timestamp). Uses std::regex, which recurses per character:
+// keep the texts to a few kilobytes.
+bool resolvesToNonString(const std::string& text);
+
+// A board of texts to write: the Schematic's views point into `storage` and `nets`.
+struct Board {
+    std::deque<std::string> storage;
+    std::vector<std::pair<std::string_view, Component>> components;
+    NetTable nets;
+
+    std::string_view keep(std::string text) { return storage.emplace_back(std::move(text)); }
+
+    // What the document must read back as.
+    FlatDocument expected() const;
+
+    // The written document.
+    std::string document() const;
+
+    // A literal list item that ends in U+2028 or U+2029 under keep chomping leaves its line open
+    // for the next line of the document; as the very last scalar it would take the file's final
+    // line feed into its text. The last net in key order therefore gets a plain item.
+    void endWithAPlainItem();
+};
+
+}  // namespace wirebrief::testing
