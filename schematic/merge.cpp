@@ -1,7 +1,6 @@
 #include "schematic/merge.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "schematic/key_order.h"
 #include "schematic/large_buffer.h"
@@ -32,22 +31,27 @@ std::string_view pinKey(const PinNames* names, std::string_view number) {
     return *name;
 }
 
-// Stores the net of each key: the last entry of a key in the sorted list wins.
+// Stores the net of each key: the last entry of a key in the sorted list wins. `scratch` is
+// working room reused from part to part.
 void fillPins(const std::vector<PinEntry>& sorted, const std::vector<std::string_view>& netOrder,
-              Component& component) {
+              std::vector<std::pair<std::string_view, uint32_t>>& scratch, Component& component) {
     auto& pins = component.Pins;
-    pins.reserve(sorted.size());
     if (sorted.size() <= 32) {
+        pins.reserve(sorted.size());
         for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) {
             bool seen = std::any_of(pins.begin(), pins.end(), [&](const auto& p) { return p.first == it->key; });
             if (!seen) pins.emplace_back(it->key, netOrder[it->netRank]);
         }
         return;
     }
-    std::unordered_set<std::string_view> seen;
-    seen.reserve(sorted.size());
-    for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) {
-        if (seen.insert(it->key).second) pins.emplace_back(it->key, netOrder[it->netRank]);
+    // Many pins: group the entries by key; the highest position of each key wins.
+    scratch.clear();
+    for (uint32_t i = 0; i < sorted.size(); ++i) scratch.emplace_back(sorted[i].key, i);
+    std::sort(scratch.begin(), scratch.end());
+    for (std::size_t i = 0; i < scratch.size(); ++i) {
+        if (i + 1 < scratch.size() && scratch[i + 1].first == scratch[i].first) continue;
+        const PinEntry& winner = sorted[scratch[i].second];
+        pins.emplace_back(winner.key, netOrder[winner.netRank]);
     }
 }
 
@@ -73,6 +77,7 @@ Schematic mergeSchematic(const PinAssignment& assignment, const PinNameTable& pi
     schematic.Components.reserve(owners.size());
     adviseLargeBuffer(schematic.Components.data(), schematic.Components.capacity() * sizeof(schematic.Components[0]));
     std::vector<PinEntry> entries;
+    std::vector<std::pair<std::string_view, uint32_t>> scratch;
     for (uint32_t position = 0; position < owners.size(); ++position) {
         const auto& [designator, attributes] = owners.part(position);
         bool depopulated = attributes.depop.value_or(false);
@@ -95,7 +100,7 @@ Schematic mergeSchematic(const PinAssignment& assignment, const PinNameTable& pi
                 entries.push_back(PinEntry{PinNumberKey(use.pin), pinKey(partNames, use.pin), use.netRank});
             }
             std::sort(entries.begin(), entries.end(), pinEntryLess);
-            fillPins(entries, netNames, component);
+            fillPins(entries, netNames, scratch, component);
         }
         schematic.Components.emplace_back(designator, std::move(component));
     }
