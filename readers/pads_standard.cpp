@@ -7,6 +7,18 @@
 namespace wirebrief {
 namespace {
 
+// How often a marker occurs, up to a million: an upper bound on the entries a table will get (or
+// enough of them), for reserving it.
+std::size_t countOccurrences(std::string_view text, std::string_view marker) {
+    constexpr std::size_t kEnough = std::size_t{1} << 20;
+    std::size_t count = 0;
+    for (std::size_t at = text.find(marker); at != std::string_view::npos && count < kEnough;
+         at = text.find(marker, at + marker.size())) {
+        ++count;
+    }
+    return count;
+}
+
 PartAttributes readAttributes(std::string_view body) {
     PartAttributes attributes;
     forEachMatch<AttributeFinder>(body, [&](const std::string_view* g) {
@@ -25,6 +37,7 @@ PartAttributes readAttributes(std::string_view body) {
 void readParts(std::string_view content, PartTable& parts) {
     std::size_t marker = content.find("*MISC*");
     if (marker == std::string_view::npos) return;
+    parts.reserve(countOccurrences(content.substr(marker), "PART"));
     forEachMatch<PartBlockFinder>(content.substr(marker), [&](const std::string_view* g) {
         parts.insert_or_assign(std::string(g[1]), readAttributes(g[2]));
     });
@@ -54,6 +67,7 @@ void readNets(std::string_view content, NetTable& nets) {
     const std::string_view text = content.substr(marker);
     auto offset = [&](std::string_view piece) { return static_cast<std::size_t>(piece.data() - text.data()); };
 
+    nets.reserve(countOccurrences(text, "*SIGNAL*"));
     SignalHeaderFinder headers(text);
     SectionLineFinder sections(text);
     std::string_view header[2], next[2];
@@ -65,6 +79,9 @@ void readNets(std::string_view content, NetTable& nets) {
         std::size_t regionEnd = std::min(hasNext ? offset(next[0]) : text.size(), sections.next(regionStart));
 
         std::vector<PinRef> pins;
+        // About one pin in every six bytes of a pin list; capped, so that text without pins
+        // reserves nothing much.
+        pins.reserve(std::min<std::size_t>((regionEnd - regionStart) / 6 + 1, 64));
         forEachMatch<PinTokenFinder>(text.substr(regionStart, regionEnd - regionStart),
                                      [&](const std::string_view* g) {
                                          PinRef& pin = pins.emplace_back();

@@ -29,6 +29,9 @@ unsigned validCharEndingAt(std::string_view text, std::size_t end) {
 }  // namespace
 
 std::string_view trimText(std::string_view text) {
+    // Most values start and end with a printable ASCII character: nothing to remove.
+    auto plainEnd = [](char c) { return static_cast<unsigned char>(c) > 0x20 && static_cast<unsigned char>(c) < 0x80; };
+    if (text.empty() || (plainEnd(text.front()) && plainEnd(text.back()))) return text;
     std::size_t begin = 0;
     while (begin < text.size()) {
         DecodedChar c = decodeUtf8(text, begin);
@@ -69,7 +72,18 @@ std::string lowerCase(std::string_view text) {
     return out;
 }
 
-bool isTrueText(std::string_view text) { return lowerCase(trimText(text)) == "true"; }
+bool isTrueText(std::string_view text) {
+    // Of the characters outside ASCII only U+0130 and U+212A lower-case into ASCII (to "i" and
+    // "k"), so a text lower-cases to "true" exactly when it is four ASCII letters that spell it.
+    const std::string_view t = trimText(text);
+    if (t.size() != 4) return false;
+    constexpr std::string_view kTrue = "true";
+    for (std::size_t i = 0; i < 4; ++i) {
+        const char c = t[i] >= 'A' && t[i] <= 'Z' ? static_cast<char>(t[i] - 'A' + 'a') : t[i];
+        if (c != kTrue[i]) return false;
+    }
+    return true;
+}
 
 std::vector<std::string_view> splitText(std::string_view text, char separator) {
     std::vector<std::string_view> pieces;

@@ -46,3 +46,18 @@ TEST(SplitText, KeepsEmptyPieces) {
 
 }  // namespace
 }  // namespace wirebrief
+
+namespace wirebrief {
+namespace {
+
+// isTrueText takes a shortcut; it must agree with lower-casing the trimmed text.
+TEST(IsTrueText, AgreesWithLowerCasing) {
+    const char* texts[] = {"true", "TRUE", "tRUE", " true ", "true\xC2\xA0", "\xC4\xB0", "tru\xC3\xA9",
+                           "TRU\xC3\x89", "true!", "\xE2\x84\xAAtrue", "tr ue", "", "t", "truetrue", "\xB5true"};
+    for (const char* text : texts) {
+        EXPECT_EQ(isTrueText(text), lowerCase(trimText(text)) == "true") << text;
+    }
+}
+
+}  // namespace
+}  // namespace wirebrief
