@@ -1,5 +1,7 @@
 #include "readers/pro_netlist.h"
 
+#include <algorithm>
+
 #include "readers/file_read.h"
 #include "readers/pro_patterns.h"
 #include "readers/finder.h"
@@ -13,17 +15,18 @@ template <class FindSection, class Visit>
 void forEachBodyLine(std::string_view content, FindSection&& findSection, Visit&& visit) {
     std::string_view groups[2];
     if (!findSection(content, groups)) return;
-    for (std::string_view piece : splitText(groups[1], '\n')) {
+    forEachPiece(groups[1], '\n', [&](std::string_view piece) {
         std::string_view line = trimText(piece);
-        if (line.empty() || line.substr(0, 6) == "######") continue;
+        if (line.empty() || line.substr(0, 6) == "######") return;
         visit(line);
-    }
+    });
 }
 
 }  // namespace
 
 PinNameTable parseSctNetlistPropertiesText(std::string_view content) {
     PinNameTable table;
+    table.reserve(std::min<std::size_t>(std::count(content.begin(), content.end(), '\n'), std::size_t{1} << 20));
     forEachBodyLine(content, findPinSection, [&](std::string_view line) {
         std::string_view component[3];
         if (!matchComponentLine(line, component)) return;
@@ -41,20 +44,21 @@ PinNameTable parseSctNetlistPropertiesText(std::string_view content) {
 
 NetTable parseSctNetlistConnectivityText(std::string_view content) {
     NetTable table;
+    table.reserve(std::min<std::size_t>(std::count(content.begin(), content.end(), ';'), std::size_t{1} << 20));
     forEachBodyLine(content, findNetSection, [&](std::string_view line) {
         std::string_view net[3];
         if (!matchNetLine(line, net)) return;
         std::vector<PinRef> pins;
-        for (std::string_view piece : splitText(net[2], ',')) {
+        forEachPiece(net[2], ',', [&](std::string_view piece) {
             std::string_view entry = trimText(piece);
-            if (entry.empty()) continue;
+            if (entry.empty()) return;
             std::string_view match[3];
-            if (!matchEntry(entry, match)) continue;
-            PinRef pin(match[1]);
-            pin.push_back('-');
+            if (!matchEntry(entry, match)) return;
+            PinRef& pin = pins.emplace_back();
+            pin.reserve(match[1].size() + 1 + match[2].size());
+            pin.append(match[1]).push_back('-');
             pin.append(match[2]);
-            pins.push_back(std::move(pin));
-        }
+        });
         table.insert_or_assign(std::string(net[1]), std::move(pins));
     });
     return table;

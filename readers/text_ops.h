@@ -22,4 +22,19 @@ bool isTrueText(std::string_view text);
 // All pieces between separators, empty ones included; an empty text gives one empty piece.
 std::vector<std::string_view> splitText(std::string_view text, char separator);
 
+// The same pieces, one call of visit(piece) each, without building a list.
+template <class Visit>
+void forEachPiece(std::string_view text, char separator, Visit&& visit) {
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t at = text.find(separator, start);
+        if (at == std::string_view::npos) {
+            visit(text.substr(start));
+            return;
+        }
+        visit(text.substr(start, at - start));
+        start = at + 1;
+    }
+}
+
 }  // namespace wirebrief
