@@ -65,22 +65,24 @@ public:
         if (slot.data == text.data() && slot.size == text.size()) {
             return std::string_view(arena_).substr(slot.at, slot.length);
         }
-        if (arena_.size() > kArenaBound) return {};
+        if (arena_.size() > kArenaBound || text.size() > kLongest) return {};
         const std::size_t at = arena_.size();
-        if (!render(arena_)) {
+        if (!render(arena_) || arena_.size() - at > kLongest) {
             arena_.resize(at);
             return {};
         }
-        slot = Slot{text.data(), text.size(), static_cast<uint32_t>(at), static_cast<uint32_t>(arena_.size() - at)};
+        slot = Slot{text.data(), static_cast<uint32_t>(at), static_cast<uint16_t>(text.size()),
+                    static_cast<uint16_t>(arena_.size() - at)};
         return std::string_view(arena_).substr(at);
     }
 
 private:
     static constexpr std::size_t kArenaBound = std::size_t{64} << 20;
-    struct Slot {
+    static constexpr std::size_t kLongest = 0xFFFF;  // longer texts and layouts are not cached
+    struct Slot {  // 16 bytes: the table stays small next to the document
         const char* data = nullptr;
-        std::size_t size = 0;
-        uint32_t at = 0, length = 0;
+        uint32_t at = 0;
+        uint16_t size = 0, length = 0;
     };
     std::vector<Slot> slots_;
     std::string arena_;
