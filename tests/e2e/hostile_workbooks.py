@@ -266,10 +266,10 @@ def write_case(name, workbook, extra):
     spec_path = os.path.join(folder, "case.json")
     if not os.path.exists(spec_path):
         with open(spec_path, "w") as f:
-            spec = {"args": ARGS, "status": 1}
+            definition = {"args": ARGS, "status": 1}
             if name in HEAVY:
-                spec.update(heavy=True, timeout=300)
-            json.dump(spec, f, indent=2)
+                definition.update(heavy=True, timeout=300)
+            json.dump(definition, f, indent=2)
             f.write("\n")
 
 

@@ -92,13 +92,13 @@ def show(data, limit=4000):
     return text if len(text) <= limit else text[:limit] + "\n[... cut]"
 
 
-def run_binary(binary, spec, scratch):
-    combined = spec.get("combined", False)
-    command = [binary] + spec["args"]
-    if spec.get("as_user") and os.geteuid() == 0:
+def run_binary(binary, definition, scratch):
+    combined = definition.get("combined", False)
+    command = [binary] + definition["args"]
+    if definition.get("as_user") and os.geteuid() == 0:
         os.chmod(scratch, 0o777)
-        command = ["setpriv", "--reuid=" + spec["as_user"], "--regid=nogroup", "--clear-groups"] + command
-    limit = spec.get("file_size_limit")
+        command = ["setpriv", "--reuid=" + definition["as_user"], "--regid=nogroup", "--clear-groups"] + command
+    limit = definition.get("file_size_limit")
 
     def limit_file_size():
         resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
@@ -107,7 +107,7 @@ def run_binary(binary, spec, scratch):
     proc = subprocess.run(
         command, cwd=scratch, preexec_fn=limit_file_size if limit is not None else None,
         stdout=subprocess.PIPE, stderr=subprocess.STDOUT if combined else subprocess.PIPE,
-        timeout=spec.get("timeout", 120))
+        timeout=definition.get("timeout", 120))
     actual = {"status": proc.returncode}
     if combined:
         actual["combined"] = mask(proc.stdout)
@@ -120,33 +120,33 @@ def run_binary(binary, spec, scratch):
 
 
 def run_case(binary, case_dir, update):
-    spec = json.loads(read_file(os.path.join(case_dir, "case.json")))
-    if spec.get("skip_if_root") and os.geteuid() == 0:
-        return "skip", spec["skip_if_root"]
-    if spec.get("heavy") and os.environ.get("WIREBRIEF_E2E_LIGHT") == "1":
+    definition = json.loads(read_file(os.path.join(case_dir, "case.json")))
+    if definition.get("skip_if_root") and os.geteuid() == 0:
+        return "skip", definition["skip_if_root"]
+    if definition.get("heavy") and os.environ.get("WIREBRIEF_E2E_LIGHT") == "1":
         return "skip", "heavy case in a light run"
     expected_dir = os.path.join(case_dir, "expected")
     with tempfile.TemporaryDirectory(prefix="wirebrief-e2e-") as scratch:
         files = os.path.join(case_dir, "files")
         if os.path.isdir(files):
             shutil.copytree(files, scratch, dirs_exist_ok=True, symlinks=True)
-        if spec.get("setup"):
-            setup = subprocess.run(["sh", "-e", "-c", spec["setup"]], cwd=scratch)
+        if definition.get("setup"):
+            setup = subprocess.run(["sh", "-e", "-c", definition["setup"]], cwd=scratch)
             if setup.returncode == 77:
                 return "skip", "setup cannot make the case's conditions here"
             if setup.returncode != 0:
                 raise RuntimeError(f"setup failed with status {setup.returncode}")
         teardown_status = 0
         try:
-            actual, actual_tree = run_binary(binary, spec, scratch)
+            actual, actual_tree = run_binary(binary, definition, scratch)
         finally:
-            if spec.get("teardown"):
-                teardown_status = subprocess.run(["sh", "-c", spec["teardown"]], cwd=scratch).returncode
+            if definition.get("teardown"):
+                teardown_status = subprocess.run(["sh", "-c", definition["teardown"]], cwd=scratch).returncode
 
     if update:
-        spec["status"] = actual["status"]
+        definition["status"] = actual["status"]
         with open(os.path.join(case_dir, "case.json"), "w") as f:
-            json.dump(spec, f, indent=2, ensure_ascii=False)
+            json.dump(definition, f, indent=2, ensure_ascii=False)
             f.write("\n")
         os.makedirs(expected_dir, exist_ok=True)
         for stream in ("stdout", "stderr", "combined"):
@@ -165,8 +165,8 @@ def run_case(binary, case_dir, update):
     problems = []
     if teardown_status != 0:
         problems.append(f"the teardown check failed with status {teardown_status}")
-    if actual["status"] != spec.get("status"):
-        problems.append(f"exit status {actual['status']}, expected {spec.get('status')}")
+    if actual["status"] != definition.get("status"):
+        problems.append(f"exit status {actual['status']}, expected {definition.get('status')}")
     for stream in ("stdout", "stderr", "combined"):
         if stream not in actual:
             continue
