@@ -13,9 +13,9 @@ touch a.asc b.txt c.xlsx d.pdf e.ASC "my board.asc" ./-x.asc sub/x.xlsx sub/y.do
 
 # shellcheck source=/dev/null
 source "$completion" || exit 1
-spec=$(complete -p wirebrief 2>&1)
-if [[ $spec != "complete -F _wirebrief wirebrief" ]]; then
-    echo "FAIL: completion not registered: $spec"
+registered=$(complete -p wirebrief 2>&1)
+if [[ $registered != "complete -F _wirebrief wirebrief" ]]; then
+    echo "FAIL: completion not registered: $registered"
     exit 1
 fi
 
