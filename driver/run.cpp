@@ -3,6 +3,7 @@
 #include "driver/console.h"
 #include "driver/content_markers.h"
 #include "driver/detect_mode.h"
+#include "driver/heap_reserve.h"
 #include "driver/input_files.h"
 #include "driver/options.h"
 #include "driver/paths.h"
@@ -152,6 +153,7 @@ int runWirebrief(const std::vector<std::string>& args) {
     writeOut("Resolved Mode: " + run.mode + "\n");
     runPreCheck(run);
     run.variant = (opt.simplified || opt.s) ? "hide" : "show";
+    reserveHeapFor(regularFileBytes(run.operands));
 
     if (run.mode == "pads") {
         if (!readPads(run)) return kExitFailure;

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
 #include "driver/content_markers.h"
 #include "driver/detect_mode.h"
+#include "driver/heap_reserve.h"
 #include "driver/paths.h"
 #include "driver/run_report.h"
 
@@ -28,6 +34,26 @@ TEST(Paths, ExtensionAndProjectName) {
         EXPECT_EQ(fileExtension(c.path), c.extension) << c.path;
         EXPECT_EQ(projectNameFromPath(c.path), c.project) << c.path;
     }
+}
+
+TEST(HeapReserve, SizesOnlyRegularFilesAndNeverFails) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "wirebrief-heap-reserve-test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "sub");
+    std::ofstream(dir / "a.asc") << std::string(1000, 'a');
+    std::ofstream(dir / "b.xlsx") << std::string(24, 'b');
+    const std::string a = (dir / "a.asc").string(), b = (dir / "b.xlsx").string();
+    EXPECT_EQ(regularFileBytes({a, b}), 1024u);
+    EXPECT_EQ(regularFileBytes({a, (dir / "sub").string(), (dir / "missing").string(), "/dev/null"}), 1000u);
+    EXPECT_EQ(regularFileBytes({}), 0u);
+
+    // The heap grown ahead serves small and large blocks alike.
+    reserveHeapFor(std::size_t{1} << 40);
+    reserveHeapFor(0);
+    std::vector<std::vector<char>> blocks;
+    for (std::size_t size = 1; size <= (std::size_t{64} << 20); size *= 4) blocks.emplace_back(size, 'x');
+    for (const auto& block : blocks) EXPECT_EQ(block.back(), 'x');
+    std::filesystem::remove_all(dir);
 }
 
 TEST(ContentMarkers, ExactByteSearches) {
