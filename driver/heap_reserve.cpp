@@ -17,8 +17,13 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::size_t kPeakPerInputByte = 8;
 constexpr std::size_t kSmallestReserve = std::size_t{16} << 20;
 constexpr std::size_t kLargestReserve = std::size_t{1} << 30;  // the allocator takes an int
-// Blocks up to this size come from the heap (and its huge pages) rather than a fresh mapping.
+// Blocks below this size (the allocator's largest) come from the heap and its huge pages rather
+// than a fresh mapping each. A bound of 4 MiB kept a third of the gain on a pro board; the price
+// is that freed blocks stay with the process (a 32 MiB cell text peaks at about 100 MB, not 70).
 constexpr int kMappedFrom = 32 << 20;
+// The block that makes the heap grow ahead must come from the heap itself.
+constexpr std::size_t kGrowthProbe = std::size_t{1} << 20;
+static_assert(kGrowthProbe < static_cast<std::size_t>(kMappedFrom));
 
 // Under a limit on address space or data the room would count against it, and the allocator
 // asks for the pad with every growth: a run that fits the limit must not fail for it.
@@ -56,7 +61,7 @@ void reserveHeapFor(std::size_t inputBytes) {
     const auto begin = reinterpret_cast<std::uintptr_t>(::sbrk(0));
     // A block larger than the room left at the top makes the heap grow now, by the pad as well.
     // (Through a volatile pointer, so that the pair is not optimised away.)
-    void* volatile block = std::malloc(std::size_t{1} << 20);
+    void* volatile block = std::malloc(kGrowthProbe);
     std::free(block);
     const auto end = reinterpret_cast<std::uintptr_t>(::sbrk(0));
 
