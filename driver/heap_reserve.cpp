@@ -4,15 +4,15 @@
 #include <cstdint>
 #include <cstdlib>
 #include <malloc.h>
-#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "schematic/large_buffer.h"
+
 namespace wirebrief {
 namespace {
 
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // A run's peak is about eight times its input (tables, then the document beside them).
 constexpr std::size_t kPeakPerInputByte = 8;
 constexpr std::size_t kSmallestReserve = std::size_t{16} << 20;
@@ -65,10 +65,8 @@ void reserveHeapFor(std::size_t inputBytes) {
     std::free(block);
     const auto end = reinterpret_cast<std::uintptr_t>(::sbrk(0));
 
-    const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
-    const std::uintptr_t last = end & ~(kHugePage - 1);
-    if (begin == static_cast<std::uintptr_t>(-1) || last <= first) return;
-    ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    if (begin == static_cast<std::uintptr_t>(-1) || end <= begin) return;
+    adviseLargeBuffer(reinterpret_cast<void*>(begin), end - begin);
 }
 
 }  // namespace wirebrief
