@@ -12,10 +12,10 @@
 #include "bench_util.h"
 #include "driver/run_report.h"
 #include "readers/bom.h"
-#include "readers/file_read.h"
+#include "base/file_read.h"
 #include "readers/pads_standard.h"
 #include "readers/pro_netlist.h"
-#include "schematic/document_file.h"
+#include "base/file_write.h"
 #include "schematic/merge.h"
 #include "schematic/yaml_document.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "driver/input_files.h"
-#include "schematic/result.h"
+#include "base/result.h"
 
 namespace wirebrief {
 

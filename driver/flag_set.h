@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "schematic/result.h"
+#include "base/result.h"
 
 namespace wirebrief {
 

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "schematic/large_buffer.h"
+#include "base/large_buffer.h"
 
 namespace wirebrief {
 namespace {

@@ -1,6 +1,6 @@
 #include "driver/input_files.h"
 
-#include "readers/file_read.h"
+#include "base/file_read.h"
 
 namespace wirebrief {
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "schematic/result.h"
+#include "base/result.h"
 
 namespace wirebrief {
 

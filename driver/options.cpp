@@ -1,6 +1,6 @@
 #include "driver/options.h"
 
-#include "driver/console.h"
+#include "base/console.h"
 #include "driver/flag_set.h"
 
 namespace wirebrief {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "schematic/result.h"
+#include "base/result.h"
 
 namespace wirebrief {
 

@@ -1,6 +1,6 @@
 #include "driver/run.h"
 
-#include "driver/console.h"
+#include "base/console.h"
 #include "driver/content_markers.h"
 #include "driver/detect_mode.h"
 #include "driver/heap_reserve.h"
@@ -11,7 +11,7 @@
 #include "readers/bom.h"
 #include "readers/pads_standard.h"
 #include "readers/pro_netlist.h"
-#include "schematic/output_stage.h"
+#include "driver/output_stage.h"
 
 namespace wirebrief {
 namespace {

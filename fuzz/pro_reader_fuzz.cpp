@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "readers/pattern.h"
+#include "unit/support/re2_pattern.h"
 #include "readers/pro_netlist.h"
 #include "readers/pro_patterns.h"
 

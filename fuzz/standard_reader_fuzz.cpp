@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "readers/pads_standard.h"
-#include "readers/pattern.h"
+#include "unit/support/re2_pattern.h"
 #include "readers/standard_patterns.h"
 
 namespace {

@@ -96,7 +96,6 @@ Result<PartTable> readTable(Result<std::unique_ptr<xlsx::Workbook>> opened) {
     std::string sheet = sheets.empty() ? std::string() : sheets.front();
     BomBuilder builder;
     Status read = workbook.readRows(sheet, builder);
-    (void)workbook.close();  // its result does not matter, on every way out
     if (!read) return fail(read.error());
     if (!builder.sawRow()) return fail("empty BOM file");
     return builder.take();

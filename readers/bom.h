@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "schematic/result.h"
+#include "base/result.h"
 #include "schematic/tables.h"
 
 namespace wirebrief {

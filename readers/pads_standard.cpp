@@ -1,6 +1,6 @@
 #include "readers/pads_standard.h"
 
-#include "readers/file_read.h"
+#include "base/file_read.h"
 #include "readers/standard_patterns.h"
 #include "readers/text_ops.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "schematic/result.h"
+#include "base/result.h"
 #include "schematic/tables.h"
 
 namespace wirebrief {

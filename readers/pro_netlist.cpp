@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "readers/file_read.h"
+#include "base/file_read.h"
 #include "readers/pro_patterns.h"
 #include "readers/finder.h"
 #include "readers/text_ops.h"

@@ -8,7 +8,7 @@
 #include <utf8proc.h>
 
 #include "schematic/safe_sort.h"
-#include "schematic/utf8.h"
+#include "base/utf8.h"
 
 namespace wirebrief {
 namespace {

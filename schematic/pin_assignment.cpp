@@ -1,7 +1,7 @@
 #include "schematic/pin_assignment.h"
 
 #include "schematic/key_order.h"
-#include "schematic/large_buffer.h"
+#include "base/large_buffer.h"
 
 namespace wirebrief {
 

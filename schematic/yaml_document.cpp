@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "schematic/key_order.h"
-#include "schematic/large_buffer.h"
+#include "base/large_buffer.h"
 #include "schematic/yaml_scalar.h"
 
 namespace wirebrief {

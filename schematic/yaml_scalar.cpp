@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "schematic/base64.h"
-#include "schematic/utf8.h"
+#include "base/utf8.h"
 
 namespace wirebrief {
 namespace {

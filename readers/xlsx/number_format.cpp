@@ -11,9 +11,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <functional>
-#include <unordered_map>
 
+#include "base/text_map.h"
 #include "readers/xlsx/decimal_digits.h"
 #include "readers/xlsx/format_code_parse.h"
 #include "readers/xlsx/format_date.h"
@@ -52,13 +51,8 @@ std::string applyGeneral(const CellValue& value) {
 
 // Parsed codes by their text. A sheet uses a handful of codes over and over; the bound only
 // guards against a workbook with an endless supply of them.
-struct CodeHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-
 const FormatCode& parsedCode(std::string_view code) {
-    thread_local std::unordered_map<std::string, FormatCode, CodeHash, std::equal_to<>> cache;
+    thread_local TextMap<FormatCode> cache;
     constexpr size_t kMaxCodes = 256;
     if (auto it = cache.find(code); it != cache.end()) return it->second;
     if (cache.size() >= kMaxCodes) cache.clear();

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "schematic/utf8.h"
+#include "base/utf8.h"
 
 namespace wirebrief::xlsx {
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "schematic/result.h"
+#include "base/result.h"
 
 namespace wirebrief::xlsx {
 

@@ -10,7 +10,7 @@
 
 #include "readers/xlsx/cell_text.h"
 #include "readers/xlsx/zip_package.h"
-#include "schematic/result.h"
+#include "base/result.h"
 
 namespace wirebrief::xlsx {
 

@@ -1,6 +1,6 @@
 #include "readers/xlsx/string_escapes.h"
 
-#include "schematic/utf8.h"
+#include "base/utf8.h"
 
 namespace wirebrief::xlsx {
 

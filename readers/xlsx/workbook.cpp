@@ -2,7 +2,7 @@
 
 #include <unordered_set>
 
-#include "readers/file_read.h"
+#include "base/file_read.h"
 #include "readers/text_ops.h"
 #include "readers/xlsx/compound_file.h"
 #include "readers/xlsx/path_clean.h"
@@ -162,7 +162,6 @@ Status Workbook::loadSharedStrings() {
 Status Workbook::readRows(std::string_view sheetName, RowSink& sink) {
     Status valid = validateSheetName(sheetName);
     if (!valid) return valid;
-    if (!package_) return fail("the workbook is closed");
     const Sheet* found = nullptr;
     std::string wanted = lowerCase(sheetName);
     for (const Sheet& sheet : sheets_) {
@@ -176,22 +175,6 @@ Status Workbook::readRows(std::string_view sheetName, RowSink& sink) {
     if (!strings) return strings;
     CellTextMaker texts(*sharedStrings_, date1904_);
     return readSheetRows(*package_, *found->part, found->name, styles_, texts, sink);
-}
-
-Result<SheetRows> Workbook::readRows(std::string_view sheetName) {
-    RowCollector collector;
-    Status read = readRows(sheetName, collector);
-    if (!read) return fail(read.error());
-    return collector.take();
-}
-
-Status Workbook::close() {
-    sharedStrings_.reset();
-    sheets_.clear();
-    package_.reset();
-    bytes_.clear();
-    bytes_.shrink_to_fit();
-    return success();
 }
 
 }  // namespace wirebrief::xlsx

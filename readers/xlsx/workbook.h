@@ -1,5 +1,6 @@
 #pragma once
-// An XLSX workbook: open, list the sheets, read a sheet's rows as formatted cell texts, close.
+// An XLSX workbook: open, list the sheets, read a sheet's rows as formatted cell texts. What it
+// holds is released with it.
 
 #include <memory>
 #include <optional>
@@ -10,10 +11,9 @@
 #include "readers/xlsx/limits.h"
 #include "readers/xlsx/shared_strings.h"
 #include "readers/xlsx/sheet_reader.h"
-#include "readers/xlsx/sheet_rows.h"
 #include "readers/xlsx/styles.h"
 #include "readers/xlsx/zip_package.h"
-#include "schematic/result.h"
+#include "base/result.h"
 
 namespace wirebrief::xlsx {
 
@@ -43,12 +43,6 @@ public:
     // apostrophe at either end, a forbidden character), then looked up without regard to letter
     // case; a sheet without a part "does not exist".
     Status readRows(std::string_view sheetName, RowSink& sink);
-
-    // All rows of a sheet, every column.
-    Result<SheetRows> readRows(std::string_view sheetName);
-
-    // Releases what the workbook holds. Reading after closing fails.
-    Status close();
 
 private:
     struct Sheet {

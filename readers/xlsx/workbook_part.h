@@ -7,7 +7,7 @@
 
 #include "readers/xlsx/limits.h"
 #include "readers/xlsx/zip_package.h"
-#include "schematic/result.h"
+#include "base/result.h"
 
 namespace wirebrief::xlsx {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "readers/xlsx/zip_package.h"
-#include "schematic/result.h"
+#include "base/result.h"
 
 namespace wirebrief::xlsx {
 

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "schematic/result.h"
+#include "base/result.h"
 
 namespace wirebrief::xlsx {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <random>
 
-#include "readers/pattern.h"
+#include "unit/support/re2_pattern.h"
 #include "readers/pro_patterns.h"
 #include "readers/standard_patterns.h"
 

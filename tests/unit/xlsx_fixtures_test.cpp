@@ -2,6 +2,7 @@
 
 #include "readers/bom.h"
 #include "readers/xlsx/workbook.h"
+#include "unit/support/sheet_rows.h"
 
 // Workbooks saved by real spreadsheet applications (tests/data/xlsx/make_fixtures.sh): their
 // bills of materials read as a person sees them in the application.
@@ -47,7 +48,7 @@ TEST(XlsxFixtures, ListsTheSheetsOfEachApplication) {
         auto workbook = xlsx::Workbook::open(fixture(name));
         ASSERT_TRUE(workbook) << name << ": " << workbook.error();
         EXPECT_EQ(workbook.value()->sheetNames(), (std::vector<std::string>{"BOM", "Notes"})) << name;
-        auto notes = workbook.value()->readRows("notes");
+        auto notes = xlsx::readAllRows(*workbook.value(), "notes");
         ASSERT_TRUE(notes) << name << ": " << notes.error();
         ASSERT_EQ(notes.value().size(), 2u) << name;
         EXPECT_EQ(notes.value()[1].text(0), "X99") << name;

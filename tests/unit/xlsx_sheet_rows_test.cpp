@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "readers/xlsx/workbook.h"
+#include "unit/support/sheet_rows.h"
 #include "unit/support/workbook_builder.h"
 
 namespace wirebrief::xlsx {
@@ -26,7 +27,7 @@ std::string describe(const Result<SheetRows>& rows) {
 std::string rowsOf(const WorkbookBuilder& book) {
     auto workbook = Workbook::openBytes(book.bytes());
     if (!workbook) return "open error: " + workbook.error();
-    return describe(workbook.value()->readRows("Sheet1"));
+    return describe(readAllRows(*workbook.value(), "Sheet1"));
 }
 
 std::string rowsOf(std::string_view rowsXml) { return rowsOf(WorkbookBuilder().rows(rowsXml)); }
@@ -100,7 +101,7 @@ TEST(XlsxSheetRows, HoldsSparseRowsWithoutSizingFromTheDimension) {
     std::string rows = "<row r=\"1\"><c r=\"XFD1\"><v>1</v></c></row><row r=\"1048576\"><c r=\"A1048576\"><v>2</v></c></row>";
     auto workbook = Workbook::openBytes(WorkbookBuilder().rows(rows).bytes());
     ASSERT_TRUE(workbook);
-    auto read = workbook.value()->readRows("Sheet1");
+    auto read = readAllRows(*workbook.value(), "Sheet1");
     ASSERT_TRUE(read) << read.error();
     ASSERT_EQ(read.value().size(), 2u);
     EXPECT_EQ(read.value()[0].length, 16384u);

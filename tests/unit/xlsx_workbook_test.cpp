@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "readers/xlsx/workbook.h"
+#include "unit/support/sheet_rows.h"
 #include "unit/support/workbook_builder.h"
 
 namespace wirebrief::xlsx {
@@ -26,7 +27,7 @@ std::string openError(const std::string& bytes) {
 
 // The texts of the first row of a sheet, joined with "|".
 std::string firstRow(Workbook& workbook, std::string_view sheet = "Sheet1") {
-    auto rows = workbook.readRows(sheet);
+    auto rows = readAllRows(workbook, sheet);
     if (!rows) return "error: " + rows.error();
     if (rows.value().empty()) return "<no rows>";
     std::string out;
@@ -132,8 +133,6 @@ TEST(XlsxWorkbook, ListsEverySheetInTabOrder) {
     EXPECT_EQ(firstRow(*workbook.value(), "Nowhere"), "error: sheet Nowhere does not exist");
     EXPECT_EQ(firstRow(*workbook.value(), ""), "error: the sheet name can not be blank");
     EXPECT_EQ(firstRow(*workbook.value(), "a/b"), "error: the sheet can not contain any of the characters :\\/?*[or]");
-    ASSERT_TRUE(workbook.value()->close());
-    EXPECT_EQ(firstRow(*workbook.value(), "Hidden"), "error: the workbook is closed");
 }
 
 TEST(XlsxWorkbook, FindsSheetPartsThroughTheWorkbooksRelationships) {

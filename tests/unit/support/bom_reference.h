@@ -11,7 +11,7 @@
 
 #include "readers/bom.h"
 #include "readers/text_ops.h"
-#include "readers/xlsx/sheet_rows.h"
+#include "unit/support/sheet_rows.h"
 #include "readers/xlsx/workbook.h"
 #include "schematic/tables.h"
 
@@ -63,10 +63,8 @@ inline std::optional<std::string> bomDifference(const std::string& bytes) {
     }
     xlsx::Workbook& workbook = *opened.value();
     std::vector<std::string> names = workbook.sheetNames();
-    Result<xlsx::SheetRows> rows = workbook.readRows(names.empty() ? std::string() : names.front());
-    for (std::size_t i = 1; i < names.size() && i < 4; ++i) (void)workbook.readRows(names[i]);
-    (void)workbook.close();
-    if (!names.empty() && workbook.readRows(names.front())) return std::string("read rows after closing");
+    Result<xlsx::SheetRows> rows = xlsx::readAllRows(workbook, names.empty() ? std::string() : names.front());
+    for (std::size_t i = 1; i < names.size() && i < 4; ++i) (void)xlsx::readAllRows(workbook, names[i]);
 
     if (!rows) {
         if (rows.error().find("holds a text longer than") != std::string::npos) return std::nullopt;

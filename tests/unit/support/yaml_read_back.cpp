@@ -9,7 +9,7 @@
 #include <set>
 
 #include "schematic/key_order.h"
-#include "schematic/utf8.h"
+#include "base/utf8.h"
 #include "schematic/yaml_document.h"
 
 namespace wirebrief::testing {

@@ -1,4 +1,4 @@
-#include "readers/pattern.h"
+#include "unit/support/re2_pattern.h"
 
 #include <cstdlib>
 #include <cstdio>

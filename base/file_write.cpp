@@ -1,4 +1,4 @@
-#include "schematic/document_file.h"
+#include "base/file_write.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -6,7 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "readers/file_read.h"
+#include "base/file_descriptor.h"
+#include "base/file_error.h"
 
 namespace wirebrief {
 
@@ -43,38 +44,23 @@ Status replaceFile(const std::string& path, std::string_view content) {
     bool keepMode = ::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
 
     std::string temp;
-    int fd = -1;
-    for (unsigned attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    FileDescriptor file;
+    for (unsigned attempt = 0; attempt < 100 && !file.valid(); ++attempt) {
         temp = temporaryName(path, attempt);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0 && errno != EEXIST) break;
+        file = FileDescriptor(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+        if (!file.valid() && errno != EEXIST) break;
     }
-    if (fd < 0) return fail(fileErrorText("open", path, errno));
+    if (!file.valid()) return fail(fileErrorText("open", path, errno));
 
     auto abandon = [&](const char* operation, int err) {
-        ::close(fd);
+        file.close();
         ::unlink(temp.c_str());
         return fail(fileErrorText(operation, path, err));
     };
-    if (keepMode && ::fchmod(fd, existing.st_mode & 07777) != 0) return abandon("chmod", errno);
-    std::string_view left = content;
-    while (!left.empty()) {
-        ssize_t put = ::write(fd, left.data(), left.size());
-        if (put < 0 && errno == EINTR) continue;
-        if (put < 0) return abandon("write", errno);
-        if (put == 0) return abandon("write", EIO);
-        left.remove_prefix(static_cast<std::size_t>(put));
-    }
-    if (::close(fd) != 0) {
-        int err = errno;
-        ::unlink(temp.c_str());
-        return fail(fileErrorText("write", path, err));
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        int err = errno;
-        ::unlink(temp.c_str());
-        return fail(fileErrorText("rename", path, err));
-    }
+    if (keepMode && ::fchmod(file.get(), existing.st_mode & 07777) != 0) return abandon("chmod", errno);
+    if (int err = writeAll(file.get(), content); err != 0) return abandon("write", err);
+    if (int err = file.close(); err != 0) return abandon("write", err);
+    if (::rename(temp.c_str(), path.c_str()) != 0) return abandon("rename", errno);
     return success();
 }
 

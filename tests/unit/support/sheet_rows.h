@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "readers/xlsx/sheet_reader.h"
+#include "readers/xlsx/workbook.h"
 
 namespace wirebrief::xlsx {
 
@@ -37,5 +38,8 @@ private:
     SheetRow current_;
     SheetRows rows_;
 };
+
+// All rows of a sheet, every column: the plain "read rows" of a workbook reader.
+Result<SheetRows> readAllRows(Workbook& workbook, std::string_view sheetName);
 
 }  // namespace wirebrief::xlsx

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "schematic/result.h"
+#include "base/result.h"
 
 namespace wirebrief {
 
@@ -10,8 +10,5 @@ namespace wirebrief {
 // "read PATH: reason", with the path as given and the system's reason in lower case.
 // A FIFO without a writer reads as empty instead of blocking.
 Result<std::string> readWholeFile(const std::string& path);
-
-// "OP PATH: reason" for an errno value.
-std::string fileErrorText(const char* operation, const std::string& path, int errnum);
 
 }  // namespace wirebrief

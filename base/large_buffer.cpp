@@ -1,4 +1,4 @@
-#include "schematic/large_buffer.h"
+#include "base/large_buffer.h"
 
 #include <cstdint>
 #include <sys/mman.h>

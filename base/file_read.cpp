@@ -1,40 +1,15 @@
-#include "readers/file_read.h"
-
-#include "schematic/large_buffer.h"
+#include "base/file_read.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/file_descriptor.h"
+#include "base/file_error.h"
+#include "base/large_buffer.h"
+
 namespace wirebrief {
-
-std::string fileErrorText(const char* operation, const std::string& path, int errnum) {
-    std::string reason = std::strerror(errnum);
-    for (char& c : reason) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return std::string(operation) + " " + path + ": " + reason;
-}
-
-namespace {
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-}  // namespace
 
 Result<std::string> readWholeFile(const std::string& path) {
     // O_NONBLOCK keeps the open of a FIFO without a writer from blocking; it is cleared at once

@@ -1,10 +1,10 @@
-#include "schematic/output_stage.h"
+#include "driver/output_stage.h"
 
 #include <new>
 #include <string>
 
-#include "driver/console.h"
-#include "schematic/document_file.h"
+#include "base/console.h"
+#include "base/file_write.h"
 #include "schematic/merge.h"
 #include "schematic/yaml_document.h"
 

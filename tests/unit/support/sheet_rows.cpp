@@ -1,4 +1,4 @@
-#include "readers/xlsx/sheet_rows.h"
+#include "unit/support/sheet_rows.h"
 
 #include <algorithm>
 
@@ -20,6 +20,13 @@ Status RowCollector::endRow(std::uint32_t position, std::uint32_t length) {
     rows_.push_back(std::move(current_));
     current_ = SheetRow();
     return success();
+}
+
+Result<SheetRows> readAllRows(Workbook& workbook, std::string_view sheetName) {
+    RowCollector collector;
+    Status read = workbook.readRows(sheetName, collector);
+    if (!read) return fail(read.error());
+    return collector.take();
 }
 
 }  // namespace wirebrief::xlsx

@@ -1,4 +1,4 @@
-#include "schematic/utf8.h"
+#include "base/utf8.h"
 
 #include <string>
 
