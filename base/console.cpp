@@ -1,5 +1,6 @@
 #include "base/console.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <sys/uio.h>
@@ -14,29 +15,35 @@ void writeOut(std::string_view text) { (void)writeAll(STDOUT_FILENO, text); }
 
 void writeErr(std::string_view text) { (void)writeAll(STDERR_FILENO, text); }
 
-// The line goes out in one system call and allocates nothing, so that it can report that memory
-// ran out.
-void logLine(std::string_view message) {
+// The line goes out in one system call.
+void logLine(std::initializer_list<std::string_view> message) {
+    constexpr std::size_t kMostPieces = 8;
     std::time_t now = std::time(nullptr);
     std::tm local{};
     ::localtime_r(&now, &local);
     char stamp[32];
-    const std::size_t n = std::strftime(stamp, sizeof stamp, "%Y/%m/%d %H:%M:%S ", &local);
-    const bool ended = !message.empty() && message.back() == '\n';
-    iovec pieces[3] = {{stamp, n},
-                       {const_cast<char*>(message.data()), message.size()},
-                       {const_cast<char*>("\n"), ended ? 0u : 1u}};
+    iovec pieces[kMostPieces + 2];
+    std::size_t count = 0;
+    pieces[count++] = {stamp, std::strftime(stamp, sizeof stamp, "%Y/%m/%d %H:%M:%S ", &local)};
+    std::string_view last;
+    for (std::string_view piece : message) {
+        if (piece.empty()) continue;
+        if (count == kMostPieces + 1) break;
+        pieces[count++] = {const_cast<char*>(piece.data()), piece.size()};
+        last = piece;
+    }
+    if (last.empty() || last.back() != '\n') pieces[count++] = {const_cast<char*>("\n"), 1};
     ssize_t put;
     do {
-        put = ::writev(STDERR_FILENO, pieces, 3);
+        put = ::writev(STDERR_FILENO, pieces, static_cast<int>(count));
     } while (put < 0 && errno == EINTR);
     if (put < 0) return;
     // A short write: the rest piece by piece.
     auto left = static_cast<std::size_t>(put);
-    for (const iovec& piece : pieces) {
-        const std::size_t skip = left < piece.iov_len ? left : piece.iov_len;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t skip = std::min(left, pieces[i].iov_len);
         left -= skip;
-        writeErr(std::string_view(static_cast<const char*>(piece.iov_base) + skip, piece.iov_len - skip));
+        writeErr(std::string_view(static_cast<const char*>(pieces[i].iov_base) + skip, pieces[i].iov_len - skip));
     }
 }
 

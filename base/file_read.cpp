@@ -1,49 +1,49 @@
 #include "base/file_read.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/file_descriptor.h"
 #include "base/file_error.h"
-#include "base/large_buffer.h"
 
 namespace wirebrief {
 
-Result<std::string> readWholeFile(const std::string& path) {
+FileContent::FileContent(std::string_view bytes) : block_(bytes.size()), size_(bytes.size()) {
+    if (!bytes.empty()) std::memcpy(block_.data(), bytes.data(), bytes.size());
+}
+
+Result<FileContent> readWholeFile(const std::string& path) {
     // O_NONBLOCK keeps the open of a FIFO without a writer from blocking; it is cleared at once
     // so that a pipe with a writer is read to its end.
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (file.get() < 0) return fail(fileErrorText("open", path, errno));
-    int flags = ::fcntl(file.get(), F_GETFL);
+    if (!file.valid()) return fail(fileErrorText("open", path, errno));
+    const int flags = ::fcntl(file.get(), F_GETFL);
     if (flags >= 0) ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK);
 
-    std::string content;
+    // The size, when the file has one, and a byte more: a read that fills the block and then
+    // finds the end costs no copy. A pipe, or a file that grows, moves to a block twice as large.
     struct stat info {};
+    std::size_t size = 64 << 10;
     if (::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-        // The size is known: read straight into a buffer of that size.
-        content.reserve(static_cast<std::size_t>(info.st_size));
-        adviseLargeBuffer(content.data(), content.capacity());
-        content.resize(static_cast<std::size_t>(info.st_size));
-        std::size_t used = 0;
-        while (used < content.size()) {
-            ssize_t got = ::read(file.get(), content.data() + used, content.size() - used);
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) return fail(fileErrorText("read", path, errno));
-            if (got == 0) break;
-            used += static_cast<std::size_t>(got);
-        }
-        content.resize(used);
+        size = static_cast<std::size_t>(info.st_size) + 1;
     }
-    // Whatever is left (a pipe, a file that grew, a file whose size is not known).
-    char buffer[1 << 16];
+    FileContent content;
+    content.block_ = MemoryBlock(size);
     for (;;) {
-        ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+        if (content.size_ == content.block_.size()) {
+            MemoryBlock larger(content.block_.size() * 2);
+            std::memcpy(larger.data(), content.block_.data(), content.size_);
+            content.block_ = std::move(larger);
+        }
+        const ssize_t got = ::read(file.get(), content.block_.data() + content.size_, content.block_.size() - content.size_);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return fail(fileErrorText("read", path, errno));
         if (got == 0) break;
-        content.append(buffer, static_cast<std::size_t>(got));
+        content.size_ += static_cast<std::size_t>(got);
     }
     return content;
 }

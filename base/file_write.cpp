@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "base/file_descriptor.h"
 #include "base/file_error.h"
 
 namespace wirebrief {
@@ -28,9 +27,9 @@ namespace {
 
 // A temporary name in the target's directory that no other process is likely to pick.
 std::string temporaryName(const std::string& path, unsigned attempt) {
-    std::size_t slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
     char suffix[48];
     std::snprintf(suffix, sizeof suffix, ".tmp.%ld.%u", static_cast<long>(::getpid()), attempt);
     return dir + "." + base + suffix;
@@ -38,30 +37,59 @@ std::string temporaryName(const std::string& path, unsigned attempt) {
 
 }  // namespace
 
-Status replaceFile(const std::string& path, std::string_view content) {
-    // An existing file keeps its permission bits; a new one is created rw-r--r-- less the umask.
+Result<FileReplacement> FileReplacement::open(const std::string& path) {
     struct stat existing {};
-    bool keepMode = ::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+    const bool keepMode = ::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
 
-    std::string temp;
+    std::string temporary;
     FileDescriptor file;
     for (unsigned attempt = 0; attempt < 100 && !file.valid(); ++attempt) {
-        temp = temporaryName(path, attempt);
-        file = FileDescriptor(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+        temporary = temporaryName(path, attempt);
+        file = FileDescriptor(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
         if (!file.valid() && errno != EEXIST) break;
     }
     if (!file.valid()) return fail(fileErrorText("open", path, errno));
+    FileReplacement replacement(path, std::move(temporary), std::move(file));
+    if (keepMode && ::fchmod(replacement.file_.get(), existing.st_mode & 07777) != 0) {
+        return fail(replacement.abandon("chmod", errno).error());
+    }
+    return replacement;
+}
 
-    auto abandon = [&](const char* operation, int err) {
-        file.close();
-        ::unlink(temp.c_str());
-        return fail(fileErrorText(operation, path, err));
-    };
-    if (keepMode && ::fchmod(file.get(), existing.st_mode & 07777) != 0) return abandon("chmod", errno);
-    if (int err = writeAll(file.get(), content); err != 0) return abandon("write", err);
-    if (int err = file.close(); err != 0) return abandon("write", err);
-    if (::rename(temp.c_str(), path.c_str()) != 0) return abandon("rename", errno);
+FileReplacement::FileReplacement(FileReplacement&& other) noexcept
+    : path_(std::move(other.path_)), temporary_(std::move(other.temporary_)), file_(std::move(other.file_)) {
+    other.temporary_.clear();
+}
+
+FileReplacement::~FileReplacement() {
+    file_.close();
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+}
+
+Status FileReplacement::abandon(const char* operation, int err) {
+    file_.close();
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    temporary_.clear();
+    return fail(fileErrorText(operation, path_, err));
+}
+
+Status FileReplacement::write(std::string_view content) {
+    if (int err = writeAll(file_.get(), content); err != 0) return abandon("write", err);
     return success();
+}
+
+Status FileReplacement::commit() {
+    if (int err = file_.close(); err != 0) return abandon("write", err);
+    if (::rename(temporary_.c_str(), path_.c_str()) != 0) return abandon("rename", errno);
+    temporary_.clear();
+    return success();
+}
+
+Status replaceFile(const std::string& path, std::string_view content) {
+    auto replacement = FileReplacement::open(path);
+    if (!replacement) return fail(replacement.error());
+    if (Status written = replacement->write(content); !written) return written;
+    return replacement->commit();
 }
 
 }  // namespace wirebrief

@@ -20,10 +20,10 @@ Result<std::string> detectMode(const std::vector<std::string>& operands, InputFi
     if (workbookNamed && netlist != nullptr) return std::string("pro");
 
     const std::string& path = netlist != nullptr ? *netlist : operands.front();
-    const Result<std::string>& content = files.read(path);
+    const Result<FileContent>& content = files.read(path);
     if (!content) return fail("could not read file for detection: " + content.error());
-    if (looksLikeProNetlist(content.value())) return std::string("pro");
-    if (looksLikeStandardNetlist(content.value())) return std::string("pads");
+    if (looksLikeProNetlist(content->text())) return std::string("pro");
+    if (looksLikeStandardNetlist(content->text())) return std::string("pads");
     return fail(
         "could not auto-detect mode. File does not appear to be a PADS Pro or PADS Standard netlist");
 }

@@ -4,14 +4,14 @@
 
 namespace wirebrief {
 
-void FlagSet::addText(std::string name, std::string initial, std::string description, std::string* target) {
+void FlagSet::addText(std::string name, std::string initial, std::string* target) {
     *target = std::move(initial);
-    flags_.push_back(Flag{std::move(name), std::move(description), target, nullptr});
+    flags_.push_back(Flag{std::move(name), target, nullptr});
 }
 
-void FlagSet::addBool(std::string name, bool initial, std::string description, bool* target) {
+void FlagSet::addBool(std::string name, bool initial, bool* target) {
     *target = initial;
-    flags_.push_back(Flag{std::move(name), std::move(description), nullptr, target});
+    flags_.push_back(Flag{std::move(name), nullptr, target});
 }
 
 const FlagSet::Flag* FlagSet::find(std::string_view name) const {

@@ -14,9 +14,9 @@ namespace wirebrief {
 class FlagSet {
 public:
     // Registers a text option; its value starts as `initial`.
-    void addText(std::string name, std::string initial, std::string description, std::string* target);
+    void addText(std::string name, std::string initial, std::string* target);
     // Registers a boolean option; its value starts as `initial`.
-    void addBool(std::string name, bool initial, std::string description, bool* target);
+    void addBool(std::string name, bool initial, bool* target);
 
     // Parses the arguments after the program's name and returns the operands. The error text is
     // one of "bad flag syntax: %s", "flag provided but not defined: -%s", "flag needs an
@@ -26,7 +26,6 @@ public:
 private:
     struct Flag {
         std::string name;
-        std::string description;  // registered for reference; the usage text is written elsewhere
         std::string* text = nullptr;
         bool* boolean = nullptr;
     };

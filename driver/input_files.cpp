@@ -4,7 +4,7 @@
 
 namespace wirebrief {
 
-const Result<std::string>& InputFiles::read(const std::string& path) {
+const Result<FileContent>& InputFiles::read(const std::string& path) {
     auto it = files_.find(path);
     if (it == files_.end()) it = files_.emplace(path, readWholeFile(path)).first;
     return it->second;

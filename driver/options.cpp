@@ -6,21 +6,25 @@
 namespace wirebrief {
 
 Result<Options> parseOptions(const std::vector<std::string>& args) {
-    Options options;
+    std::string m, mode;
+    bool simplified = false, s = false, h = false, help = false, v = false, version = false;
     FlagSet flags;
-    const std::string modeHelp =
-        "Input mode: 'pro' (BOM + Netlist), 'pads' (Single .asc file), or 'auto' (Auto-detect)";
-    flags.addText("m", "auto", modeHelp, &options.m);
-    flags.addText("mode", "auto", modeHelp, &options.mode);
-    flags.addBool("simplified", false, "Hide depopulated parts from the output", &options.simplified);
-    flags.addBool("s", false, "Hide depopulated parts (short)", &options.s);
-    flags.addBool("h", false, "Show help", &options.h);
-    flags.addBool("help", false, "Show help", &options.help);
-    flags.addBool("v", false, "Show version", &options.v);
-    flags.addBool("version", false, "Show version", &options.version);
+    flags.addText("m", "auto", &m);
+    flags.addText("mode", "auto", &mode);
+    flags.addBool("simplified", false, &simplified);
+    flags.addBool("s", false, &s);
+    flags.addBool("h", false, &h);
+    flags.addBool("help", false, &help);
+    flags.addBool("v", false, &v);
+    flags.addBool("version", false, &version);
 
     auto operands = flags.parse(args);
     if (!operands) return fail(operands.error());
+    Options options;
+    options.mode = mode == "auto" ? m : mode;
+    options.hideDepopulated = simplified || s;
+    options.help = help || h;
+    options.version = version || v;
     options.operands = std::move(operands).value();
     return options;
 }

@@ -1,4 +1,6 @@
 #pragma once
+// The command line: eight options, each its own to the parser (m and mode, s and simplified,
+// h and help, v and version), combined here into what the run asks of them.
 
 #include <string>
 #include <vector>
@@ -7,17 +9,11 @@
 
 namespace wirebrief {
 
-// The eight options of the command line, as the parser leaves them; the pairs are combined by
-// the run (mode over m, simplified or s, help or h, version or v).
 struct Options {
-    std::string m;
-    std::string mode;
-    bool simplified = false;
-    bool s = false;
-    bool h = false;
-    bool help = false;
-    bool v = false;
-    bool version = false;
+    std::string mode = "auto";   // `mode`, or `m` when `mode` is left at (or set to) "auto"
+    bool hideDepopulated = false;  // `simplified` or `s`
+    bool help = false;             // `help` or `h`
+    bool version = false;          // `version` or `v`
     std::vector<std::string> operands;
 };
 

@@ -5,41 +5,38 @@
 
 #include "base/console.h"
 #include "base/file_write.h"
+#include "base/out_of_memory.h"
 #include "schematic/merge.h"
 #include "schematic/yaml_document.h"
 
 namespace wirebrief {
 
-int runOutputStage(const PartTable&, const PinNameTable& pinNames, const NetTable& nets,
-                   PinAssignment&& assignment, std::string_view variant, std::string_view projectName) {
+int runOutputStage(const PartTable& parts, const PinNameTable& pinNames, const NetTable& nets,
+                   PinAssignment&& assignment, Variant variant, std::string_view projectName) {
     const std::string directory = "outputs";
     if (Status made = createOutputDirectory(directory); !made) {
-        logLine("Failed to create outputs directory: " + made.error());
+        logLine({"Failed to create outputs directory: ", made.error()});
         return 1;
     }
-
+    const std::string_view name = variantName(variant);
     int status = 0;
-    const std::string path = directory + "/" + std::string(variant) + "-wirebrief-" + std::string(projectName) + ".yaml";
-    std::string document;
-    bool serialised = false;
     try {
-        Schematic schematic = [&] {
-            PinAssignment merged = std::move(assignment);  // freed as soon as the merge is done
-            return mergeSchematic(merged, pinNames, nets, variant);
-        }();
-        document = writeSchematicDocument(schematic);
-        serialised = true;
-    } catch (const std::bad_alloc&) {
-        logLine("YAML Error for variant " + std::string(variant) + ": out of memory");
-        status = 1;
-    }
-    if (serialised) {
-        if (Status written = replaceFile(path, document); !written) {
-            logLine("Write Error for variant " + std::string(variant) + ": " + written.error());
+        const std::string path = directory + "/" + std::string(name) + "-wirebrief-" + std::string(projectName) + ".yaml";
+        const Schematic schematic = mergeSchematic(parts, pinNames, nets, std::move(assignment), variant);
+        auto file = FileReplacement::open(path);
+        Status written = file ? writeSchematicDocument(schematic, [&](std::string_view piece) { return file->write(piece); })
+                              : fail(file.error());
+        if (written) written = file->commit();
+        if (!written) {
+            logLine({"Write Error for variant ", name, ": ", written.error()});
             status = 1;
         } else {
             writeOut("Generated: " + path + "\n");
         }
+    } catch (const std::bad_alloc&) {
+        // Whatever was written goes with the replacement's temporary file.
+        logLine({"YAML Error for variant ", name, ": ", kOutOfMemory});
+        status = 1;
     }
     writeOut("-----------------------------------\n");
     return status;

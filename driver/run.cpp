@@ -1,17 +1,22 @@
 #include "driver/run.h"
 
+#include <functional>
+#include <new>
+#include <optional>
+
 #include "base/console.h"
+#include "base/out_of_memory.h"
+#include "base/parallel.h"
 #include "driver/content_markers.h"
 #include "driver/detect_mode.h"
-#include "driver/heap_reserve.h"
 #include "driver/input_files.h"
 #include "driver/options.h"
+#include "driver/output_stage.h"
 #include "driver/paths.h"
 #include "driver/run_report.h"
 #include "readers/bom.h"
-#include "readers/pads_standard.h"
 #include "readers/pro_netlist.h"
-#include "driver/output_stage.h"
+#include "readers/standard_netlist.h"
 
 namespace wirebrief {
 namespace {
@@ -20,17 +25,36 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitOptionError = 2;
 
+// A step of the run either goes on (nothing) or ends the run with this exit status.
+using Ending = std::optional<int>;
+constexpr Ending kGoOn = std::nullopt;
+
 // Everything a run holds until the process ends.
 struct RunState {
     std::vector<std::string> operands;
     std::string mode;
-    std::string variant;
+    Variant variant = Variant::Show;
     std::string projectName;
-    PartTable parts;
-    PinNameTable pinNames;
-    NetTable nets;
-    InputFiles files;
+    InputFiles files;  // the tables view into these bytes
+    std::optional<PartTable> parts;
+    std::optional<PinNameTable> pinNames;
+    std::optional<NetTable> nets;
+    // What the logger names if memory runs out: the current step's prefix.
+    std::string_view stage = "Run Error: ";
 };
+
+Ending resolveMode(RunState& run) {
+    if (run.mode != "auto") return kGoOn;
+    run.stage = "Auto-detection Error: ";
+    auto detected = detectMode(run.operands, run.files);
+    if (!detected) {
+        writeOut("Auto-detection Error: " + detected.error() + "\n");
+        printUsage();
+        return kExitFailure;
+    }
+    run.mode = std::move(detected).value();
+    return kGoOn;
+}
 
 // Warns when the file the pre-check looks at seems to be of the other format.
 void runPreCheck(RunState& run) {
@@ -38,33 +62,39 @@ void runPreCheck(RunState& run) {
     std::string path = ops.front();
     if (fileExtension(path) == ".xlsx" && ops.size() >= 2) path = ops[1];
     if (path.empty()) return;
-    const Result<std::string>& content = run.files.read(path);
+    const Result<FileContent>& content = run.files.read(path);
     if (!content) return;
-    if (run.mode == "pro" && looksLikeStandardNetlist(content.value())) {
+    if (run.mode == "pro" && looksLikeStandardNetlist(content->text())) {
         writeOut("Warning: Mode forced to 'pro' but file looks like PADS Standard. Results may be incorrect.\n");
-    } else if (run.mode == "pads" && looksLikeProNetlist(content.value())) {
+    } else if (run.mode == "pads" && looksLikeProNetlist(content->text())) {
         writeOut("Warning: Mode forced to 'pads' but file looks like PADS Pro. Results may be incorrect.\n");
     }
 }
 
-// Reads the tables of pads mode; false after the fatal message.
-bool readPads(RunState& run) {
+// The tables of pads mode, from the first operand.
+Ending readPads(RunState& run) {
+    run.stage = "PADS Parse Error: ";
     const std::string& path = run.operands.front();
     run.projectName = projectNameFromPath(path);
-    const Result<std::string>& content = run.files.read(path);
+    const Result<FileContent>& content = run.files.read(path);
     if (!content) {
-        logLine("PADS Parse Error: " + content.error());
-        return false;
+        logLine({"PADS Parse Error: ", content.error()});
+        return kExitFailure;
     }
-    StandardNetlist netlist = parsePadsStandardText(content.value());
-    run.parts = std::move(netlist.parts);
-    run.pinNames = std::move(netlist.pinNames);
-    run.nets = std::move(netlist.nets);
-    return true;
+    auto netlist = parseStandardNetlist(content->text());
+    if (!netlist) {
+        logLine({"PADS Parse Error: ", netlist.error()});
+        return kExitFailure;
+    }
+    run.parts.emplace(std::move(netlist->Parts));
+    run.pinNames.emplace();
+    run.nets.emplace(std::move(netlist->Nets));
+    return kGoOn;
 }
 
-// Reads the tables of pro mode; returns the exit status of an early end, or -1 to go on.
-int readPro(RunState& run) {
+// The tables of pro mode: the workbook, the pin names and the nets are read at the same time;
+// their failures are reported in that order.
+Ending readPro(RunState& run) {
     if (run.operands.size() < 2) {
         writeOut("Error: Pro mode requires <bom.xlsx> and <netlist.txt>.\n");
         printUsage();
@@ -73,7 +103,7 @@ int readPro(RunState& run) {
     const std::string* bom = nullptr;
     const std::string* netlist = nullptr;
     for (const std::string& operand : run.operands) {
-        std::string_view extension = fileExtension(operand);
+        const std::string_view extension = fileExtension(operand);
         if (extension == ".xlsx") bom = &operand;
         if (extension == ".txt" || extension == ".asc") netlist = &operand;
     }
@@ -83,21 +113,35 @@ int readPro(RunState& run) {
     }
     run.projectName = projectNameFromPath(*bom);
 
-    auto parts = parseBOM(*bom);
-    if (!parts) {
-        logLine("BOM Error: " + parts.error());
-        return kExitFailure;
+    run.stage = "BOM Error: ";
+    const Result<FileContent>& content = run.files.read(*netlist);
+    std::optional<Result<PartTable>> parts;
+    std::optional<Result<PinNameTable>> pinNames;
+    std::optional<Result<NetTable>> nets;
+    std::vector<std::function<void()>> tasks = {[&] { parts.emplace(parseBOM(*bom)); }};
+    if (content) {
+        tasks.emplace_back([&] { pinNames.emplace(parseProPinNames(content->text())); });
+        tasks.emplace_back([&] { nets.emplace(parseProNets(content->text())); });
     }
-    run.parts = std::move(parts).value();
+    runTasks(tasks);
 
-    const Result<std::string>& content = run.files.read(*netlist);
-    if (!content) {
-        logLine("SCT Netlist Properties Error: " + content.error());
+    if (!*parts) {
+        logLine({"BOM Error: ", parts->error()});
         return kExitFailure;
     }
-    run.pinNames = parseSctNetlistPropertiesText(content.value());
-    run.nets = parseSctNetlistConnectivityText(content.value());
-    return -1;
+    const std::string_view failed = !content ? content.error() : !*pinNames ? pinNames->error() : std::string_view();
+    if (!failed.empty()) {
+        logLine({"SCT Netlist Properties Error: ", failed});
+        return kExitFailure;
+    }
+    if (!*nets) {
+        logLine({"SCT Netlist Connectivity Error: ", nets->error()});
+        return kExitFailure;
+    }
+    run.parts.emplace(std::move(*parts).value());
+    run.pinNames.emplace(std::move(*pinNames).value());
+    run.nets.emplace(std::move(*nets).value());
+    return kGoOn;
 }
 
 // Writes a text of several lines one line at a time.
@@ -110,9 +154,8 @@ void writeLines(std::string_view text) {
     }
 }
 
-}  // namespace
-
-int runWirebrief(const std::vector<std::string>& args) {
+int run(const std::vector<std::string>& args, RunState& run) {
+    run.stage = "Options Error: ";
     auto options = parseOptions(args);
     if (!options) {
         writeErr(options.error() + "\n");
@@ -120,54 +163,50 @@ int runWirebrief(const std::vector<std::string>& args) {
         return kExitOptionError;
     }
     const Options& opt = options.value();
-    if (opt.v || opt.version) {
+    if (opt.version) {
         writeOut("wirebrief (" WIREBRIEF_VERSION ")\n");
         return kExitOk;
     }
-
-    // The tables live until the process ends and are never freed: taking a large board apart
-    // again would only cost time on the way out. (A static keeps them reachable, so leak checkers
-    // see no leak.)
-    static RunState* const state = new RunState;
-    RunState& run = *state;
-    run.mode = opt.mode == "auto" ? opt.m : opt.mode;
-    if (opt.h || opt.help) {
+    if (opt.help) {
         printUsage();
         return kExitOk;
     }
+    run.mode = opt.mode;
     run.operands = opt.operands;
     if (run.operands.empty()) {
         writeOut("Error: No input files provided.\n");
         printUsage();
         return kExitFailure;
     }
-    if (run.mode == "auto") {
-        auto detected = detectMode(run.operands, run.files);
-        if (!detected) {
-            writeOut("Auto-detection Error: " + detected.error() + "\n");
-            printUsage();
-            return kExitFailure;
-        }
-        run.mode = std::move(detected).value();
-    }
+    if (Ending end = resolveMode(run)) return *end;
     writeOut("Resolved Mode: " + run.mode + "\n");
+    run.stage = "Pre-check Error: ";
     runPreCheck(run);
-    run.variant = (opt.simplified || opt.s) ? "hide" : "show";
-    reserveHeapFor(regularFileBytes(run.operands));
+    run.variant = opt.hideDepopulated ? Variant::Hide : Variant::Show;
 
-    if (run.mode == "pads") {
-        if (!readPads(run)) return kExitFailure;
-    } else if (int status = readPro(run); status >= 0) {
-        return status;
+    if (Ending end = run.mode == "pads" ? readPads(run) : readPro(run)) return *end;
+
+    run.stage = "Run Report Error: ";
+    PinAssignment assignment(*run.parts, *run.nets);
+    writeLines(formatRunReport(run.projectName, run.mode, run.parts->size(), run.nets->size(),
+                               unmatchedPartWarnings(*run.parts, assignment)));
+    run.stage = "YAML Error: ";
+    return runOutputStage(*run.parts, *run.pinNames, *run.nets, std::move(assignment), run.variant, run.projectName);
+}
+
+}  // namespace
+
+int runWirebrief(std::span<char* const> args) {
+    // The tables live until the process ends and are never taken apart: that would only cost
+    // time on the way out. (A static keeps them reachable, so leak checkers see no leak.)
+    static RunState* state = nullptr;
+    try {
+        state = new RunState;
+        return run(std::vector<std::string>(args.begin(), args.end()), *state);
+    } catch (const std::bad_alloc&) {
+        logLine({state != nullptr ? state->stage : "Run Error: ", kOutOfMemory});
+        return kExitFailure;
     }
-
-    // The tables hold copies of what they need: the files' bytes can go.
-    run.files.clear();
-
-    PinAssignment assignment(run.parts, run.nets);
-    std::vector<std::string> warnings = unmatchedPartWarnings(assignment);
-    writeLines(formatRunReport(run.projectName, run.mode, run.parts, run.nets, warnings));
-    return runOutputStage(run.parts, run.pinNames, run.nets, std::move(assignment), run.variant, run.projectName);
 }
 
 }  // namespace wirebrief

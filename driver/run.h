@@ -1,11 +1,11 @@
 #pragma once
 
-#include <string>
-#include <vector>
+#include <span>
 
 namespace wirebrief {
 
-// One run of the program with the arguments after its name; returns the exit status.
-int runWirebrief(const std::vector<std::string>& args);
+// One run of the program with the arguments after its name; returns the exit status. Never
+// throws: where memory runs out, the logger says so and the status is 1.
+int runWirebrief(std::span<char* const> args);
 
 }  // namespace wirebrief

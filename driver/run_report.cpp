@@ -1,15 +1,13 @@
 #include "driver/run_report.h"
 
-
 #include "schematic/key_order.h"
 
 namespace wirebrief {
 
-std::vector<std::string> unmatchedPartWarnings(const PinAssignment& assignment) {
-    const PinOwnerIndex& owners = assignment.owners();
+std::vector<std::string> unmatchedPartWarnings(const PartTable& parts, const PinAssignment& assignment) {
     std::vector<std::string_view> missing;
-    for (uint32_t position = 0; position < owners.size(); ++position) {
-        if (assignment.pinsOf(position).empty()) missing.push_back(owners.designator(position));
+    for (uint32_t part = 0; part < parts.size(); ++part) {
+        if (assignment.pinsOf(part).empty()) missing.push_back(parts.designator(part));
     }
     sortInKeyOrder(missing);
     std::vector<std::string> warnings;
@@ -20,16 +18,16 @@ std::vector<std::string> unmatchedPartWarnings(const PinAssignment& assignment) 
     return warnings;
 }
 
-std::string formatRunReport(std::string_view projectName, std::string_view mode, const PartTable& parts,
-                            const NetTable& nets, const std::vector<std::string>& warnings) {
+std::string formatRunReport(std::string_view projectName, std::string_view mode, std::size_t parts, std::size_t nets,
+                            const std::vector<std::string>& warnings) {
     std::string out;
     out += "--- Processing project: ";
     out += projectName;
     out += " (Mode: ";
     out += mode;
     out += ") ---\n";
-    out += "Total Parts: " + std::to_string(parts.size()) + "\n";
-    out += "Total Nets:  " + std::to_string(nets.size()) + "\n";
+    out += "Total Parts: " + std::to_string(parts) + "\n";
+    out += "Total Nets:  " + std::to_string(nets) + "\n";
     if (warnings.empty()) {
         out += "Warnings:   None\n";
         return out;

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "base/out_of_memory.h"
 #include "readers/text_ops.h"
 #include "readers/xlsx/workbook.h"
 
@@ -65,15 +66,18 @@ private:
 
     void addPart(std::uint32_t length) {
         if (!reaches(kReference, length)) return;
-        std::string_view reference = trimText(texts_[kReference]);
+        const std::string_view reference = trimText(texts_[kReference]);
         if (reference.empty()) return;
+        // The cell texts live until the next row: the table keeps copies.
+        Arena& arena = table_.arena();
         PartAttributes attributes;
-        if (reaches(kDescription, length)) attributes.description = std::string(trimText(texts_[kDescription]));
-        if (reaches(kPartNumber, length)) attributes.part_number = std::string(trimText(texts_[kPartNumber]));
-        if (reaches(kDepop, length)) attributes.depop = isTrueText(texts_[kDepop]);
-        if (reaches(kInternalId, length)) attributes.internal_id = std::string(trimText(texts_[kInternalId]));
+        if (reaches(kDescription, length)) attributes.Description = arena.copy(trimText(texts_[kDescription]));
+        if (reaches(kPartNumber, length)) attributes.PartNumber = arena.copy(trimText(texts_[kPartNumber]));
+        if (reaches(kDepop, length)) attributes.Depop = isTrueText(texts_[kDepop]);
+        if (reaches(kInternalId, length)) attributes.InternalID = arena.copy(trimText(texts_[kInternalId]));
         // A later row replaces an earlier one of the same reference whole.
-        table_.insert_or_assign(std::string(reference), std::move(attributes));
+        const uint32_t known = table_.find(reference);
+        table_.set(known != TextIndex::kNone ? table_.designator(known) : arena.copy(reference), attributes);
     }
 
     xlsx::ColumnSelection selection_;  // every column until the header row is read
@@ -103,8 +107,12 @@ Result<PartTable> readTable(Result<std::unique_ptr<xlsx::Workbook>> opened) {
 
 }  // namespace
 
-Result<PartTable> parseBOM(const std::string& path) { return readTable(xlsx::Workbook::open(path)); }
+Result<PartTable> parseBOM(const std::string& path) {
+    return guardMemory([&] { return readTable(xlsx::Workbook::open(path)); });
+}
 
-Result<PartTable> parseBOMBytes(std::string bytes) { return readTable(xlsx::Workbook::openBytes(std::move(bytes))); }
+Result<PartTable> parseBOMBytes(std::string_view bytes) {
+    return guardMemory([&] { return readTable(xlsx::Workbook::openBytes(bytes)); });
+}
 
 }  // namespace wirebrief

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "base/result.h"
 #include "schematic/tables.h"
@@ -13,6 +14,6 @@ namespace wirebrief {
 Result<PartTable> parseBOM(const std::string& path);
 
 // The same for a workbook's bytes in memory; parseBOM is this after reading the file.
-Result<PartTable> parseBOMBytes(std::string bytes);
+Result<PartTable> parseBOMBytes(std::string_view bytes);
 
 }  // namespace wirebrief

@@ -4,10 +4,10 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include <utf8proc.h>
 
-#include "schematic/safe_sort.h"
 #include "base/utf8.h"
 
 namespace wirebrief {
@@ -135,8 +135,9 @@ bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 // Keys that share a byte prefix and differ in an ASCII byte (or where one ends) need no decoding
 // of the prefix: no UTF-8 sequence can run into an ASCII byte, so the prefix is the same
 // characters in both keys. Only the digits directly before the difference matter, and they are
-// read backwards. Returns 2 when the bytes around the difference are not ASCII.
-int compareAsciiDifference(std::string_view a, std::string_view b) {
+// read backwards. No answer when the bytes around the difference are not ASCII: the full walk
+// decides those.
+std::optional<int> compareAsciiDifference(std::string_view a, std::string_view b) {
     const std::size_t common = std::min(a.size(), b.size());
     std::size_t i = 0;
     if constexpr (std::endian::native == std::endian::little) {
@@ -154,12 +155,12 @@ int compareAsciiDifference(std::string_view a, std::string_view b) {
     }
     while (i < common && a[i] == b[i]) ++i;
     auto asciiOrEnd = [i](std::string_view t) { return i >= t.size() || static_cast<unsigned char>(t[i]) < 0x80; };
-    if (!asciiOrEnd(a) || !asciiOrEnd(b)) return 2;
+    if (!asciiOrEnd(a) || !asciiOrEnd(b)) return std::nullopt;
     if (i == a.size() && i == b.size()) return 0;
     std::size_t runStart = i;
     while (runStart > 0 && isAsciiDigit(a[runStart - 1])) --runStart;
     // A byte above ASCII right before the digits (or before the position) may be a digit too.
-    if (runStart > 0 && static_cast<unsigned char>(a[runStart - 1]) >= 0x80) return 2;
+    if (runStart > 0 && static_cast<unsigned char>(a[runStart - 1]) >= 0x80) return std::nullopt;
     if (i == a.size()) return -1;
     if (i == b.size()) return 1;
     bool nonZeroBefore = false;
@@ -171,7 +172,7 @@ int compareAsciiDifference(std::string_view a, std::string_view b) {
 }  // namespace
 
 int compareKeyOrder(std::string_view a, std::string_view b) {
-    if (const int fast = compareAsciiDifference(a, b); fast != 2) return fast;
+    if (const std::optional<int> shortcut = compareAsciiDifference(a, b)) return *shortcut;
     Cursor ca{a}, cb{b};
     bool lastWasDigit = false;
     // Whether the digits directly before the position (in the equal part) include one that is
@@ -203,129 +204,5 @@ bool keyOrderLess(std::string_view a, std::string_view b) {
     if (c != 0) return c < 0;
     return a < b;
 }
-
-void sortInKeyOrder(std::vector<std::string_view>& keys) {
-    // Bytes first, a total order: the key-order sort then starts from an order that depends only
-    // on the set of keys, so the result does too.
-    sortInKeyOrder(keys, [](std::string_view key) { return key; });
-}
-
-namespace key_order_detail {
-
-// The sort form of an ASCII key. The key is read as tokens: runs of digits and single other
-// characters. Where two keys first differ, the key order compares the tokens there, and which
-// token comes first depends only on the token before (the same in both keys):
-//   after a run of digits (no run can follow): letters, by code point, before other characters,
-//     by code point;
-//   elsewhere (also at the start): other characters, by code point, before runs of digits, by
-//     value and then by length, before letters, by code point;
-// and a key that ends comes before one that goes on. Each token becomes a tag for its class in
-// its context and its content; the end of the key is a 0 byte below every tag. Runs encode their
-// value as the count of significant digits (4 bytes, big-endian) and those digits, then their
-// length, so that runs of any length compare by exact value.
-void appendAsciiSortForm(std::string_view key, std::string& out) {
-    // At most two bytes a character, nine more a run, and the end byte: written through a
-    // pointer into room made ahead, then cut to size.
-    const std::size_t at = out.size();
-    out.resize(at + 2 * key.size() + 9 * ((key.size() + 1) / 2) + 1);
-    char* p = out.data() + at;
-    auto putCount = [&p](std::size_t n) {
-        p[0] = static_cast<char>((n >> 24) & 0xFF);
-        p[1] = static_cast<char>((n >> 16) & 0xFF);
-        p[2] = static_cast<char>((n >> 8) & 0xFF);
-        p[3] = static_cast<char>(n & 0xFF);
-        p += 4;
-    };
-    bool afterRun = false;
-    std::size_t i = 0;
-    while (i < key.size()) {
-        const char c = key[i];
-        if (c >= '0' && c <= '9') {
-            std::size_t end = i;
-            while (end < key.size() && key[end] >= '0' && key[end] <= '9') ++end;
-            std::size_t significant = i;
-            while (significant < end && key[significant] == '0') ++significant;
-            *p++ = '\x02';
-            putCount(end - significant);
-            std::memcpy(p, key.data() + significant, end - significant);
-            p += end - significant;
-            putCount(end - i);
-            afterRun = true;
-            i = end;
-            continue;
-        }
-        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-        *p++ = afterRun ? (letter ? '\x01' : '\x02') : (letter ? '\x03' : '\x01');
-        *p++ = c;
-        afterRun = false;
-        ++i;
-    }
-    *p++ = '\0';
-    out.resize(static_cast<std::size_t>(p - out.data()));
-}
-
-uint64_t headOf(std::string_view text) {
-    uint64_t head = 0;
-    const std::size_t n = std::min<std::size_t>(text.size(), 8);
-    for (std::size_t i = 0; i < 8; ++i) {
-        head = (head << 8) | (i < n ? static_cast<unsigned char>(text[i]) : 0u);
-    }
-    return head;
-}
-
-void sortKeys(std::vector<SortKey>& keys) {
-    bool ascii = true;
-    for (const SortKey& key : keys) {
-        for (char c : key.text) ascii &= static_cast<unsigned char>(c) < 0x80;
-        if (!ascii) break;
-    }
-    if (ascii) {
-        // ASCII keys: sort once by their sort forms, which compare bytewise as the keys do in key
-        // order (a strict total order on them).
-        struct Form {
-            uint64_t head, next;  // the first sixteen bytes, big-endian: most comparisons end here
-            uint32_t at, length;
-            uint32_t key;
-        };
-        std::string forms;
-        std::size_t textBytes = 0;
-        for (const SortKey& key : keys) textBytes += key.text.size();
-        forms.reserve(3 * textBytes + 16 * keys.size());
-        std::vector<Form> order(keys.size());
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            const std::size_t at = forms.size();
-            appendAsciiSortForm(keys[i].text, forms);
-            order[i] = Form{0, 0, static_cast<uint32_t>(at), static_cast<uint32_t>(forms.size() - at), static_cast<uint32_t>(i)};
-        }
-        const std::string_view all(forms);
-        for (Form& f : order) {
-            std::string_view form = all.substr(f.at, f.length);
-            f.head = headOf(form);
-            f.next = form.size() > 8 ? headOf(form.substr(8)) : 0;
-        }
-        std::sort(order.begin(), order.end(), [&](const Form& x, const Form& y) {
-            if (x.head != y.head) return x.head < y.head;
-            if (x.next != y.next) return x.next < y.next;
-            if (x.length <= 16 || y.length <= 16) return x.length < y.length;
-            const std::size_t common = std::min(x.length, y.length) - 16;
-            const int c = std::memcmp(all.data() + x.at + 16, all.data() + y.at + 16, common);
-            return c != 0 ? c < 0 : x.length < y.length;
-        });
-        std::vector<SortKey> sorted;
-        sorted.reserve(keys.size());
-        for (const Form& f : order) sorted.push_back(keys[f.key]);
-        keys = std::move(sorted);
-        return;
-    }
-    // Outside ASCII the key order may be inconsistent (decimal digits outside ASCII): the keys are
-    // put in byte order first, so that the merge sort's result depends only on the set of keys.
-    std::sort(keys.begin(), keys.end(), [](const SortKey& x, const SortKey& y) {
-        if (x.head != y.head) return x.head < y.head;
-        return x.text < y.text;
-    });
-    safeSort(keys, [](const SortKey& x, const SortKey& y) { return keyOrderLess(x.text, y.text); });
-}
-
-}  // namespace key_order_detail
 
 }  // namespace wirebrief

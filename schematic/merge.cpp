@@ -1,9 +1,10 @@
 #include "schematic/merge.h"
 
 #include <algorithm>
+#include <functional>
 
+#include "base/parallel.h"
 #include "schematic/key_order.h"
-#include "schematic/large_buffer.h"
 #include "schematic/pin_order.h"
 
 namespace wirebrief {
@@ -18,91 +19,117 @@ struct PinEntry {
 // A total order: pin-number order, then the net's rank (so that of one pin listed in several
 // nets the net last in key order comes last and wins), then the raw pin number.
 bool pinEntryLess(const PinEntry& a, const PinEntry& b) {
-    int c = comparePinNumbers(a.num, b.num);
+    const int c = comparePinNumbers(a.num, b.num);
     if (c != 0) return c < 0;
     if (a.netRank != b.netRank) return a.netRank < b.netRank;
     return a.num.text < b.num.text;
 }
 
-std::string_view pinKey(const PinNames* names, std::string_view number) {
-    if (names == nullptr) return number;
-    std::optional<std::string_view> name = names->find(number);
+std::string_view pinKey(std::span<const PinNameTable::PinName> names, std::string_view number) {
+    const std::optional<std::string_view> name = PinNameTable::nameOf(names, number);
     if (!name || name->empty() || *name == "N/A") return number;
     return *name;
 }
 
-// Stores the net of each key: the last entry of a key in the sorted list wins. `scratch` is
-// working room reused from part to part.
-void fillPins(const std::vector<PinEntry>& sorted, const std::vector<std::string_view>& netOrder,
-              std::vector<std::pair<std::string_view, uint32_t>>& scratch, Component& component) {
-    auto& pins = component.Pins;
-    if (sorted.size() <= 32) {
-        pins.reserve(sorted.size());
-        for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) {
-            bool seen = std::any_of(pins.begin(), pins.end(), [&](const auto& p) { return p.first == it->key; });
-            if (!seen) pins.emplace_back(it->key, netOrder[it->netRank]);
+// Builds the pins of parts one after another; the working room is reused from part to part.
+class PinBuilder {
+public:
+    PinBuilder(const PartTable& parts, const PinNameTable& pinNames, const PinAssignment& assignment,
+               const std::vector<uint32_t>& netOrder, std::vector<ComponentPin>& pins)
+        : parts_(parts), pinNames_(pinNames), assignment_(assignment), netOrder_(netOrder), pins_(pins) {}
+
+    // Writes the part's pins, in key order, from pins[firstUseOf(part)] on; returns how many.
+    uint32_t build(uint32_t part) {
+        const std::span<const PinAssignment::PinUse> uses = assignment_.pinsOf(part);
+        if (uses.empty()) return 0;
+        std::span<const PinNameTable::PinName> names;
+        if (!pinNames_.empty()) {
+            if (const uint32_t component = pinNames_.find(parts_.designator(part)); component != TextIndex::kNone) {
+                names = pinNames_.pins(component);
+            }
         }
-        return;
+        entries_.clear();
+        for (const auto& use : uses) entries_.push_back(PinEntry{PinNumberKey(use.Pin), pinKey(names, use.Pin), use.NetRank});
+        std::sort(entries_.begin(), entries_.end(), pinEntryLess);
+        keepLastOfEachKey();
+        sortInKeyOrder(kept_, [](const PinEntry* entry) { return entry->key; });
+        ComponentPin* out = pins_.data() + assignment_.firstUseOf(part);
+        for (const PinEntry* entry : kept_) *out++ = ComponentPin{entry->key, netOrder_[entry->netRank]};
+        return static_cast<uint32_t>(kept_.size());
     }
-    // Many pins: group the entries by key; the highest position of each key wins.
-    scratch.clear();
-    for (uint32_t i = 0; i < sorted.size(); ++i) scratch.emplace_back(sorted[i].key, i);
-    std::sort(scratch.begin(), scratch.end());
-    for (std::size_t i = 0; i < scratch.size(); ++i) {
-        if (i + 1 < scratch.size() && scratch[i + 1].first == scratch[i].first) continue;
-        const PinEntry& winner = sorted[scratch[i].second];
-        pins.emplace_back(winner.key, netOrder[winner.netRank]);
+
+private:
+    // Of the entries of one key, the last in the sorted list wins.
+    void keepLastOfEachKey() {
+        kept_.clear();
+        if (entries_.size() <= 32) {
+            for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+                const bool seen = std::any_of(kept_.begin(), kept_.end(), [&](const PinEntry* p) { return p->key == it->key; });
+                if (!seen) kept_.push_back(&*it);
+            }
+            return;
+        }
+        // Many pins: group the entries by key; the highest position of each key wins.
+        byKey_.clear();
+        for (uint32_t i = 0; i < entries_.size(); ++i) byKey_.emplace_back(entries_[i].key, i);
+        std::sort(byKey_.begin(), byKey_.end());
+        for (std::size_t i = 0; i < byKey_.size(); ++i) {
+            if (i + 1 < byKey_.size() && byKey_[i + 1].first == byKey_[i].first) continue;
+            kept_.push_back(&entries_[byKey_[i].second]);
+        }
     }
-}
+
+    const PartTable& parts_;
+    const PinNameTable& pinNames_;
+    const PinAssignment& assignment_;
+    const std::vector<uint32_t>& netOrder_;
+    std::vector<ComponentPin>& pins_;
+    std::vector<PinEntry> entries_;
+    std::vector<const PinEntry*> kept_;
+    std::vector<std::pair<std::string_view, uint32_t>> byKey_;
+};
 
 }  // namespace
 
-Schematic mergeSchematic(const PartTable& parts, const PinNameTable& pinNames, const NetTable& nets,
-                         std::string_view variant) {
-    return mergeSchematic(PinAssignment(parts, nets), pinNames, nets, variant);
-}
+std::string_view variantName(Variant variant) { return variant == Variant::Hide ? "hide" : "show"; }
 
-Schematic mergeSchematic(const PinAssignment& assignment, const PinNameTable& pinNames, const NetTable& nets,
-                         std::string_view variant) {
+Schematic mergeSchematic(const PartTable& parts, const PinNameTable& pinNames, const NetTable& nets,
+                         PinAssignment assignment, Variant variant) {
     Schematic schematic;
     schematic.Nets = &nets;
-    schematic.NetOrder = assignment.netsInKeyOrder();
-    std::vector<std::string_view> netNames;
-    netNames.reserve(schematic.NetOrder.size());
-    for (const auto* entry : schematic.NetOrder) netNames.push_back(entry->first);
+    schematic.NetOrder = assignment.takeNetsInKeyOrder();
+    // Each part's pins go where its uses begin: the parts are built apart, on every thread.
+    schematic.Pins.resize(assignment.useCount());
+    std::vector<uint32_t> pinCounts(parts.size());
+    std::vector<uint32_t> designatorOrder;
 
-    const PinOwnerIndex& owners = assignment.owners();
-    const bool hide = variant == "hide";
-    const bool show = variant == "show";
-    schematic.Components.reserve(owners.size());
-    adviseLargeBuffer(schematic.Components.data(), schematic.Components.capacity() * sizeof(schematic.Components[0]));
-    std::vector<PinEntry> entries;
-    std::vector<std::pair<std::string_view, uint32_t>> scratch;
-    for (uint32_t position = 0; position < owners.size(); ++position) {
-        const auto& [designator, attributes] = owners.part(position);
-        bool depopulated = attributes.depop.value_or(false);
-        if (hide && depopulated) continue;
-        Component component;
-        if (attributes.description) component.Desc = *attributes.description;
-        if (attributes.part_number) component.ID = *attributes.part_number;
-        if (attributes.internal_id) component.IntID = *attributes.internal_id;
-        component.Depop = show && depopulated;
+    const auto hidden = [&](uint32_t part) { return variant == Variant::Hide && parts.attributes(part).Depop.value_or(false); };
+    std::vector<std::function<void()>> tasks;
+    tasks.emplace_back([&] { designatorOrder = keyOrderPermutation(parts.designators()); });
+    const std::size_t slices = threadCount();
+    for (std::size_t slice = 0; slice < slices; ++slice) {
+        tasks.emplace_back([&, slice] {
+            PinBuilder builder(parts, pinNames, assignment, schematic.NetOrder, schematic.Pins);
+            const std::size_t begin = parts.size() * slice / slices, end = parts.size() * (slice + 1) / slices;
+            for (std::size_t part = begin; part < end; ++part) {
+                if (!hidden(static_cast<uint32_t>(part))) pinCounts[part] = builder.build(static_cast<uint32_t>(part));
+            }
+        });
+    }
+    runTasks(tasks);
 
-        std::span<const PinAssignment::PinUse> uses = assignment.pinsOf(position);
-        if (!uses.empty()) {
-            const PinNames* partNames = nullptr;
-            if (!pinNames.empty()) {
-                auto names = pinNames.find(designator);
-                if (names != pinNames.end()) partNames = &names->second;
-            }
-            entries.clear();
-            for (const auto& use : uses) {
-                entries.push_back(PinEntry{PinNumberKey(use.pin), pinKey(partNames, use.pin), use.netRank});
-            }
-            std::sort(entries.begin(), entries.end(), pinEntryLess);
-            fillPins(entries, netNames, scratch, component);
-        }
-        schematic.Components.emplace_back(designator, std::move(component));
+    schematic.Components.reserve(parts.size());
+    for (uint32_t part : designatorOrder) {
+        if (hidden(part)) continue;
+        const PartAttributes& attributes = parts.attributes(part);
+        Component& component = schematic.Components.emplace_back();
+        component.Designator = parts.designator(part);
+        component.Desc = attributes.Description.value_or(std::string_view());
+        component.ID = attributes.PartNumber.value_or(std::string_view());
+        component.IntID = attributes.InternalID.value_or(std::string_view());
+        component.Depop = variant == Variant::Show && attributes.Depop.value_or(false);
+        component.FirstPin = assignment.firstUseOf(part);
+        component.PinCount = pinCounts[part];
     }
     return schematic;
 }

@@ -1,6 +1,5 @@
 #pragma once
-
-#include <string_view>
+// The merge: the Schematic of one variant from the three tables, in document order.
 
 #include "schematic/pin_assignment.h"
 #include "schematic/schematic.h"
@@ -8,18 +7,20 @@
 
 namespace wirebrief {
 
-// Builds the Schematic of one variant ("show": depopulated parts kept and marked; "hide": left
-// out; any other text: kept, unmarked). The result points into the three tables.
+// Builds the Schematic of a variant: every part of the table (in the hide variant, every part
+// that is not depopulated) with its description, part number, internal ID, depopulation mark and
+// pins, components in key order of their designators and each one's pins in key order of their
+// keys; its nets are the NetTable's, in key order of their names. The result points into the
+// three tables. `assignment` is the run's, built from `parts` and `nets`; the merge takes its net
+// order and lets the rest go.
 //
 // Each pin is stored under its pin name, or its number when the name is missing, empty, "N/A" or
 // the number itself. Where several pins share a key, the pin that comes last in pin-number order
 // keeps it; where one pin number stands in several nets, the net that comes last in the key
 // order of net names wins. The result depends only on the tables' contents.
+//
+// Allocation failure throws std::bad_alloc (the output stage reports it).
 Schematic mergeSchematic(const PartTable& parts, const PinNameTable& pinNames, const NetTable& nets,
-                         std::string_view variant);
-
-// The same with the run's assignment of PinRefs to parts, built from the same tables.
-Schematic mergeSchematic(const PinAssignment& assignment, const PinNameTable& pinNames, const NetTable& nets,
-                         std::string_view variant);
+                         PinAssignment assignment, Variant variant);
 
 }  // namespace wirebrief

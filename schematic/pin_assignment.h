@@ -1,13 +1,19 @@
 #pragma once
 // Every PinRef of the NetTable with the part it belongs to, grouped by part. Built once per run
 // and shared by the run report (parts without pins) and the merge.
+//
+// A PinRef belongs to the LONGEST designator D of the part table such that its text ("U1-5")
+// begins with D and "-"; the pin number is the rest of the text. Designators may themselves hold
+// "-" (J1-A): with parts J1 and J1-A, "J1-A-3" belongs to J1-A with pin "3", and with J1 alone it
+// belongs to J1 with pin "A-3".
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
 
-#include "schematic/pin_owner.h"
+#include "base/arena.h"
 #include "schematic/tables.h"
 
 namespace wirebrief {
@@ -15,28 +21,29 @@ namespace wirebrief {
 class PinAssignment {
 public:
     struct PinUse {
-        std::string_view pin;  // the pin number
-        uint32_t netRank;      // the net's position in netsInKeyOrder()
+        std::string_view Pin;  // the pin number
+        uint32_t NetRank;      // the net's position in netsInKeyOrder()
     };
 
     // Both tables must outlive the assignment and stay unchanged.
     PinAssignment(const PartTable& parts, const NetTable& nets);
 
-    const PinOwnerIndex& owners() const { return owners_; }
+    // The nets, by id, in key order of their names.
+    const std::vector<uint32_t>& netsInKeyOrder() const { return netsInKeyOrder_; }
+    std::vector<uint32_t> takeNetsInKeyOrder() { return std::move(netsInKeyOrder_); }
 
-    // The entries of the NetTable in the key order of their names.
-    const std::vector<const NetTable::value_type*>& netsInKeyOrder() const { return netsInKeyOrder_; }
-
-    // The PinRefs that belong to the part at `position` of owners(): nets in key order, then
-    // the order of each net's list.
-    std::span<const PinUse> pinsOf(uint32_t position) const {
-        return std::span<const PinUse>(uses_).subspan(firstUse_[position], firstUse_[position + 1] - firstUse_[position]);
+    // The PinRefs that belong to a part: nets in key order, then the order of each net's list.
+    std::span<const PinUse> pinsOf(uint32_t part) const {
+        return std::span<const PinUse>(uses_).subspan(firstUse_[part], firstUse_[part + 1] - firstUse_[part]);
     }
+    // Where the part's uses begin among all uses (a part's pins never outnumber its uses).
+    uint32_t firstUseOf(uint32_t part) const { return firstUse_[part]; }
+    std::size_t useCount() const { return uses_.size(); }
 
 private:
-    PinOwnerIndex owners_;
-    std::vector<const NetTable::value_type*> netsInKeyOrder_;
-    std::vector<uint32_t> firstUse_;  // by part position, plus one entry for the end
+    std::unique_ptr<Arena> arena_ = std::make_unique<Arena>();  // pin numbers that the text after a shorter designator makes ("A-3")
+    std::vector<uint32_t> netsInKeyOrder_;
+    std::vector<uint32_t> firstUse_;  // by part, plus one entry for the end
     std::vector<PinUse> uses_;
 };
 

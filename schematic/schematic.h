@@ -1,34 +1,54 @@
 #pragma once
-// The record the document is written from. It is a view: every text in it points into the
-// tables it was built from (the PartTable, the PinNameTable and the NetTable), which must
-// outlive it and stay unchanged while it is used.
+// The record the document is written from, in document order: the merge (schematic/merge.h)
+// builds it and the writer (schematic/yaml_document.h) only lays it out. Its texts are views into
+// the tables it was built from, which must outlive it and stay unchanged while it is used.
 
+#include <cstdint>
+#include <span>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "schematic/tables.h"
 
 namespace wirebrief {
 
+// Which parts a document lists.
+enum class Variant {
+    Show,  // every part; depopulated ones marked "depop: true"
+    Hide,  // depopulated parts left out
+};
+
+// "show" or "hide": the word of the variant in file names and messages.
+std::string_view variantName(Variant variant);
+
+// A pin of a component: the key it is listed under, and its net.
+struct ComponentPin {
+    std::string_view Key;
+    uint32_t Net;  // a net of the Schematic's Nets
+};
+
 struct Component {
+    std::string_view Designator;
     std::string_view Desc;   // "desc", written when not empty
     std::string_view ID;     // "id", written when not empty
     bool Depop = false;      // "depop", written when true
     std::string_view IntID;  // "internal_id", written when not empty
-    // "pins": pin key -> net name. Keys are unique; the order is not significant (the writer
-    // puts the keys in key order).
-    std::vector<std::pair<std::string_view, std::string_view>> Pins;
+    uint32_t FirstPin = 0;   // "pins": Pins[FirstPin, FirstPin + PinCount) of the Schematic
+    uint32_t PinCount = 0;
 };
 
 struct Schematic {
-    // "components": reference designator -> component. Keys are unique; order not significant.
-    std::vector<std::pair<std::string_view, Component>> Components;
-    // "nets": the run's NetTable itself.
+    // "components": in key order of their designators.
+    std::vector<Component> Components;
+    // The pins of every component, each component's in key order of their keys.
+    std::vector<ComponentPin> Pins;
+    // "nets": the run's NetTable itself, listed in NetOrder: its nets in key order of their names.
     const NetTable* Nets = nullptr;
-    // The entries of Nets in the key order of their names, when the builder has sorted them
-    // already (mergeSchematic does); empty otherwise.
-    std::vector<const NetTable::value_type*> NetOrder;
+    std::vector<uint32_t> NetOrder;
+
+    std::span<const ComponentPin> pinsOf(const Component& component) const {
+        return std::span<const ComponentPin>(Pins).subspan(component.FirstPin, component.PinCount);
+    }
 };
 
 }  // namespace wirebrief

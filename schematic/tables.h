@@ -1,38 +1,158 @@
 #pragma once
-// The tables that the readers fill and the merge reads.
+// The tables that the readers fill and the merge reads, as flat arrays with integer ids.
+//
+// A table owns an arena (base/arena.h) for its arrays and for the texts it derives; every other
+// text is a view into the input that the table was read from, which must outlive the table.
+// Designators and net names are interned once (base/text_index.h): a part, a net, a component of
+// the pin-name table is its id, in order of first appearance. A later record of the same name
+// replaces the earlier one whole, as the readers' rules say.
+//
+// A table moves (its arena stays where it is), but is never assigned or copied.
 
+#include <cstdint>
+#include <memory>
 #include <optional>
-#include <string>
+#include <span>
 #include <string_view>
 #include <vector>
 
-#include "base/text_map.h"
-#include "schematic/pin_names.h"
+#include "base/arena.h"
+#include "base/text_index.h"
 
 namespace wirebrief {
 
 // The attributes a source supplied for one part. A field is set only when the source had that
 // attribute or column for the part; an empty text is still a value.
 struct PartAttributes {
-    std::optional<std::string> description;   // "description"
-    std::optional<std::string> part_number;   // "part_number"
-    std::optional<bool> depop;                // "depop"
-    std::optional<std::string> internal_id;   // "internal_id"
+    std::optional<std::string_view> Description;  // "description"
+    std::optional<std::string_view> PartNumber;   // "part_number"
+    std::optional<bool> Depop;                    // "depop"
+    std::optional<std::string_view> InternalID;   // "internal_id"
 
     bool operator==(const PartAttributes&) const = default;
 };
 
 // Reference designator -> attributes.
-using PartTable = TextMap<PartAttributes>;
+class PartTable {
+public:
+    PartTable() : designators_(arena_.get()), attributes_(arena_.get()) {}
+    PartTable(PartTable&&) = default;
+    PartTable& operator=(PartTable&&) = delete;
 
+    void reserve(std::size_t parts);
 
-// Reference designator -> (pin number -> pin name).
-using PinNameTable = TextMap<PinNames>;
+    // Sets the attributes of a part, replacing whatever an earlier call stored for it.
+    void set(std::string_view designator, const PartAttributes& attributes);
 
-// A reference designator and a pin number joined by one "-", e.g. "U1-5".
-using PinRef = std::string;
+    std::size_t size() const { return attributes_.size(); }
+    std::string_view designator(uint32_t part) const { return designators_.text(part); }
+    const PartAttributes& attributes(uint32_t part) const { return attributes_[part]; }
+    // The part of that designator, or TextIndex::kNone.
+    uint32_t find(std::string_view designator) const { return designators_.find(designator); }
+    // Every part's designator, by id.
+    std::span<const std::string_view> designators() const { return designators_.texts(); }
+
+    // For texts the reader derives (formatted cells): they live as long as the table.
+    Arena& arena() { return *arena_; }
+
+private:
+    std::unique_ptr<Arena> arena_ = std::make_unique<Arena>();
+    TextIndex designators_;
+    std::pmr::vector<PartAttributes> attributes_;
+};
+
+// A pin that a net lists: the reference designator (an id in the net table's own designator
+// index) and the pin number. Its text is the two joined by one "-" ("U1-5"); a designator may
+// itself hold "-" (J1-A and 3 give "J1-A-3").
+struct PinRef {
+    std::string_view Pin;
+    uint32_t Designator;
+};
 
 // Net name -> its pins, in netlist order, repeats included.
-using NetTable = TextMap<std::vector<PinRef>>;
+class NetTable {
+public:
+    NetTable() : names_(arena_.get()), lists_(arena_.get()), pins_(arena_.get()), designators_(arena_.get()) {}
+    NetTable(NetTable&&) = default;
+    NetTable& operator=(NetTable&&) = delete;
+
+    void reserve(std::size_t nets, std::size_t pins);
+
+    // Starts the list of a net; the pins added until the next start form it, replacing any list
+    // an earlier start of the same name made.
+    void startNet(std::string_view name);
+    void addPin(std::string_view designator, std::string_view pin);
+
+    std::size_t size() const { return lists_.size(); }
+    std::string_view name(uint32_t net) const { return names_.text(net); }
+    std::span<const PinRef> pins(uint32_t net) const {
+        return std::span<const PinRef>(pins_).subspan(lists_[net].first, lists_[net].count);
+    }
+    // The net of that name, or TextIndex::kNone.
+    uint32_t find(std::string_view name) const { return names_.find(name); }
+    // Every net's name, by id.
+    std::span<const std::string_view> names() const { return names_.texts(); }
+
+    // The designators that the pins name, by id.
+    const TextIndex& designators() const { return designators_; }
+    std::string_view designator(const PinRef& pin) const { return designators_.text(pin.Designator); }
+
+private:
+    struct List {
+        uint32_t first = 0;
+        uint32_t count = 0;
+    };
+    std::unique_ptr<Arena> arena_ = std::make_unique<Arena>();
+    TextIndex names_;
+    std::pmr::vector<List> lists_;
+    std::pmr::vector<PinRef> pins_;
+    TextIndex designators_;
+    uint32_t open_ = TextIndex::kNone;  // the net whose pins addPin extends
+};
+
+// Reference designator -> (pin number -> pin name).
+class PinNameTable {
+public:
+    struct PinName {
+        std::string_view Number;
+        std::string_view Name;
+    };
+
+    PinNameTable() : components_(arena_.get()), lists_(arena_.get()), names_(arena_.get()) {}
+    PinNameTable(PinNameTable&&) = default;
+    PinNameTable& operator=(PinNameTable&&) = delete;
+
+    void reserve(std::size_t components, std::size_t pins);
+
+    // Starts the pins of a component, replacing what an earlier start of the same designator
+    // stored; a later pin of the same number replaces the earlier name. endComponent() closes it.
+    void startComponent(std::string_view designator);
+    void addPin(std::string_view number, std::string_view name);
+    void endComponent();
+
+    std::size_t size() const { return lists_.size(); }
+    bool empty() const { return lists_.empty(); }
+    std::string_view designator(uint32_t component) const { return components_.text(component); }
+    // The component's pins, one per number, in byte order of the numbers.
+    std::span<const PinName> pins(uint32_t component) const {
+        return std::span<const PinName>(names_).subspan(lists_[component].first, lists_[component].count);
+    }
+    // The component of that designator, or TextIndex::kNone.
+    uint32_t find(std::string_view designator) const { return components_.find(designator); }
+
+    // The name of a pin in a component's list, if it has one.
+    static std::optional<std::string_view> nameOf(std::span<const PinName> pins, std::string_view number);
+
+private:
+    struct List {
+        uint32_t first = 0;
+        uint32_t count = 0;
+    };
+    std::unique_ptr<Arena> arena_ = std::make_unique<Arena>();
+    TextIndex components_;
+    std::pmr::vector<List> lists_;
+    std::pmr::vector<PinName> names_;
+    uint32_t open_ = TextIndex::kNone;
+};
 
 }  // namespace wirebrief

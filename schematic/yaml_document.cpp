@@ -1,12 +1,10 @@
 #include "schematic/yaml_document.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <string_view>
-#include <utility>
 #include <vector>
 
-#include "schematic/key_order.h"
-#include "base/large_buffer.h"
+#include "base/parallel.h"
 #include "schematic/yaml_scalar.h"
 
 namespace wirebrief {
@@ -20,101 +18,83 @@ constexpr unsigned kPinColumn = 12;
 constexpr unsigned kKeyStep = 4;   // block indentation under a key or "?"
 constexpr unsigned kItemStep = 2;  // block indentation under "-"
 
-using PinEntry = std::pair<std::string_view, std::string_view>;
-using ComponentEntry = std::pair<std::string_view, Component>;
-using NetEntry = NetTable::value_type;
+// How many components or nets one piece of the document holds.
+constexpr std::size_t kComponentsPerPiece = 2048;
+constexpr std::size_t kNetsPerPiece = 4096;
 
-constexpr std::size_t kPrefetchAhead = 4;
-
-// The size of the "components" part, for reserving the buffer: the texts as they would stand
-// plain, plus indentation, field names and room for the quotes of short numbers. A text that
-// needs escapes may take more; the buffer then grows.
-std::size_t estimateComponentsSize(const std::vector<ComponentEntry>& components) {
-    auto field = [](std::size_t nameAndColon, std::string_view value) {
-        return value.empty() ? 0 : kFieldColumn + nameAndColon + 1 + value.size() + 3;
-    };
-    std::size_t size = 0;
-    for (const auto& [ref, component] : components) {
-        size += kEntryColumn + ref.size() + 2;
-        size += field(5, component.Desc) + field(3, component.ID) + field(12, component.IntID);
-        if (component.Depop) size += kFieldColumn + 12;
-        size += kFieldColumn + 9;
-        for (const auto& [key, net] : component.Pins) size += kPinColumn + key.size() + net.size() + 5;
-    }
-    return size;
+// After a key's ":", a scalar value and the end of its line.
+void appendValue(std::string& out, std::string_view text, unsigned keyColumn) {
+    out.push_back(' ');
+    const ScalarStyle style = chooseScalarStyle(text);
+    appendScalar(out, text, style, keyColumn, kKeyStep);
+    if (!isBlockStyle(style)) out.push_back('\n');
 }
 
-// The value of a pin line is a net name, repeated on every pin of its net: each distinct value
-// is laid out once (scalar and line feed) and copied afterwards. The cache is direct-mapped on
-// the text's address (the names are views into the net table, one address per net); a slot that
-// two texts share is simply laid out again.
-class PinValueCache {
+// The value of a pin line is a net name, the same on every pin of its net and always at the same
+// column: each net's is laid out once, before the pieces.
+class PinValues {
 public:
-    explicit PinValueCache(std::size_t nets) {
-        std::size_t slots = 4096;
-        while (slots < 2 * nets && slots < (std::size_t{1} << 20)) slots *= 2;
-        slots_.assign(slots, Slot{});
+    explicit PinValues(const NetTable& nets) : at_(nets.size() + 1) {
+        const std::size_t slices = threadCount();
+        std::vector<std::string> texts(slices);
+        std::vector<std::function<void()>> tasks;
+        for (std::size_t slice = 0; slice < slices; ++slice) {
+            tasks.emplace_back([&, slice] {
+                const std::size_t begin = nets.size() * slice / slices, end = nets.size() * (slice + 1) / slices;
+                for (std::size_t net = begin; net < end; ++net) {
+                    at_[net] = texts[slice].size();
+                    appendValue(texts[slice], nets.name(static_cast<uint32_t>(net)), kPinColumn);
+                }
+            });
+        }
+        runTasks(tasks);
+        // One text for all: each slice's offsets move by the length of the slices before it.
+        std::size_t total = 0;
+        for (const std::string& text : texts) total += text.size();
+        text_.reserve(total);
+        for (std::size_t slice = 0; slice < slices; ++slice) {
+            const std::size_t begin = nets.size() * slice / slices, end = nets.size() * (slice + 1) / slices;
+            for (std::size_t net = begin; net < end; ++net) at_[net] += text_.size();
+            text_ += texts[slice];
+        }
+        at_[nets.size()] = text_.size();
     }
 
-    // The laid-out value, or an empty view when the text is not cached (block styles, or the
-    // cache has grown past its bound).
-    template <class Render>
-    std::string_view get(std::string_view text, Render&& render) {
-        const auto address = reinterpret_cast<std::uintptr_t>(text.data());
-        Slot& slot = slots_[((address >> 3) * 0x9E3779B97F4A7C15ULL >> 40) & (slots_.size() - 1)];
-        if (slot.data == text.data() && slot.size == text.size()) {
-            return std::string_view(arena_).substr(slot.at, slot.length);
-        }
-        if (arena_.size() > kArenaBound || text.size() > kLongest) return {};
-        const std::size_t at = arena_.size();
-        if (!render(arena_) || arena_.size() - at > kLongest) {
-            arena_.resize(at);
-            return {};
-        }
-        slot = Slot{text.data(), static_cast<uint32_t>(at), static_cast<uint16_t>(text.size()),
-                    static_cast<uint16_t>(arena_.size() - at)};
-        return std::string_view(arena_).substr(at);
-    }
+    std::string_view of(uint32_t net) const { return std::string_view(text_).substr(at_[net], at_[net + 1] - at_[net]); }
 
 private:
-    static constexpr std::size_t kArenaBound = std::size_t{64} << 20;
-    static constexpr std::size_t kLongest = 0xFFFF;  // longer texts and layouts are not cached
-    struct Slot {  // 16 bytes: the table stays small next to the document
-        const char* data = nullptr;
-        uint32_t at = 0;
-        uint16_t size = 0, length = 0;
-    };
-    std::vector<Slot> slots_;
-    std::string arena_;
+    std::vector<std::size_t> at_;  // by net, plus one for the end
+    std::string text_;
 };
 
-class DocumentWriter {
+// Lays out one piece into `out`.
+class PieceWriter {
 public:
-    explicit DocumentWriter(std::string& out) : out_(out) {}
+    PieceWriter(const Schematic& schematic, const PinValues& pinValues, std::string& out)
+        : schematic_(schematic), pinValues_(pinValues), out_(out) {}
 
-    // The nets are gathered first: the same pass over the table gives their share of the size
-    // estimate, so the buffer is reserved once before anything is written.
-    void write(const Schematic& schematic) {
-        std::size_t size = 32 + estimateComponentsSize(schematic.Components);
-        std::vector<const NetEntry*> nets;
-        if (schematic.Nets != nullptr) {
-            nets.reserve(schematic.Nets->size());
-            for (const NetEntry& entry : *schematic.Nets) {
-                nets.push_back(&entry);
-                size += kEntryColumn + entry.first.size() + 6;
-                for (const PinRef& ref : entry.second) size += kFieldColumn + 3 + ref.size();
-            }
+    void writeComponents(std::size_t begin, std::size_t end) {
+        if (begin == 0) out_ += "components:\n";
+        for (std::size_t i = begin; i < end; ++i) {
+            const Component& component = schematic_.Components[i];
+            beginCollection(writeKey(component.Designator, kEntryColumn));
+            writeComponent(component);
         }
-        out_.reserve(out_.size() + size + size / 32);
-        adviseLargeBuffer(out_.data(), out_.capacity());
-        PinValueCache pinValues(schematic.Nets != nullptr ? schematic.Nets->size() : 0);
-        pinValues_ = &pinValues;
-        writeComponents(schematic.Components);
-        pinValues_ = nullptr;
-        if (schematic.Nets != nullptr && schematic.NetOrder.size() == schematic.Nets->size()) {
-            writeNets(schematic.NetOrder, /*sorted=*/true);  // the builder sorted them already
-        } else {
-            writeNets(nets, /*sorted=*/false);
+    }
+
+    void writeNets(std::size_t begin, std::size_t end) {
+        if (begin == 0) out_ += "nets:\n";
+        const NetTable& nets = *schematic_.Nets;
+        for (std::size_t i = begin; i < end; ++i) {
+            const uint32_t net = schematic_.NetOrder[i];
+            const bool explicitKey = writeKey(nets.name(net), kEntryColumn);
+            const std::span<const PinRef> pins = nets.pins(net);
+            if (pins.empty()) {
+                out_ += " []\n";
+                continue;
+            }
+            beginCollection(explicitKey);
+            for (const PinRef& pin : pins) writeItem(nets.designator(pin), pin.Pin);
         }
     }
 
@@ -134,11 +114,6 @@ private:
     bool writeKey(std::string_view key, unsigned column) {
         const ScalarStyle style = chooseScalarStyle(key);
         startLine(column);
-        if (style == ScalarStyle::Plain && key.size() <= kLongKey) {
-            out_.append(key);  // the common case
-            out_.push_back(':');
-            return false;
-        }
         if (!needsExplicitKey(key, style)) {
             appendScalar(out_, key, style, column, kKeyStep);
             out_.push_back(':');
@@ -150,19 +125,6 @@ private:
         out_.append(column, ' ');
         out_.push_back(':');
         return true;
-    }
-
-    // After a key's ":": a scalar value and the end of its line.
-    void writeScalarValue(std::string_view text, unsigned keyColumn) {
-        out_.push_back(' ');
-        const ScalarStyle style = chooseScalarStyle(text);
-        if (style == ScalarStyle::Plain) {
-            out_.append(text);
-            out_.push_back('\n');
-            return;
-        }
-        appendScalar(out_, text, style, keyColumn, kKeyStep);
-        if (!isBlockStyle(style)) out_.push_back('\n');
     }
 
     // After a key's ":": a non-empty collection begins on the next line or, for an explicit key,
@@ -181,26 +143,7 @@ private:
         startLine(kFieldColumn);
         out_.append(name);
         out_.push_back(':');
-        writeScalarValue(value, kFieldColumn);
-    }
-
-    void writeComponents(const std::vector<ComponentEntry>& components) {
-        out_ += "components:";
-        if (components.empty()) {
-            out_ += " {}\n";
-            return;
-        }
-        out_.push_back('\n');
-        std::vector<const ComponentEntry*> sorted;
-        sorted.reserve(components.size());
-        for (const ComponentEntry& entry : components) sorted.push_back(&entry);
-        sortInKeyOrder(sorted, [](const ComponentEntry* entry) { return entry->first; });
-        for (std::size_t i = 0; i < sorted.size(); ++i) {
-            if (i + kPrefetchAhead < sorted.size()) __builtin_prefetch(sorted[i + kPrefetchAhead]->second.Pins.data());
-            const ComponentEntry* entry = sorted[i];
-            beginCollection(writeKey(entry->first, kEntryColumn));
-            writeComponent(entry->second);
-        }
+        appendValue(out_, value, kFieldColumn);
     }
 
     void writeComponent(const Component& component) {
@@ -213,84 +156,80 @@ private:
         writeField("internal_id", component.IntID);
         startLine(kFieldColumn);
         out_ += "pins:";
-        if (component.Pins.empty()) {
+        if (component.PinCount == 0) {
             out_ += " {}\n";
             return;
         }
         out_.push_back('\n');
-        pins_.assign(component.Pins.begin(), component.Pins.end());
-        sortInKeyOrder(pins_, [](const PinEntry& pin) { return pin.first; });
-        for (const PinEntry& pin : pins_) {
+        for (const ComponentPin& pin : schematic_.pinsOf(component)) {
             // A scalar value follows the ":" after one space, whatever the key's form.
-            writeKey(pin.first, kPinColumn);
-            std::string_view value = pinValues_->get(pin.second, [&](std::string& into) {
-                const ScalarStyle style = chooseScalarStyle(pin.second);
-                if (isBlockStyle(style)) return false;
-                into.push_back(' ');
-                appendScalar(into, pin.second, style, kPinColumn, kKeyStep);
-                into.push_back('\n');
-                return true;
-            });
-            if (value.empty()) {
-                writeScalarValue(pin.second, kPinColumn);
-            } else {
-                out_.append(value);
-            }
+            writeKey(pin.Key, kPinColumn);
+            out_ += pinValues_.of(pin.Net);
         }
     }
 
-    void writeNets(std::vector<const NetEntry*> sorted, bool alreadySorted) {
-        out_ += "nets:";
-        if (sorted.empty()) {
-            out_ += " {}\n";
-            return;
-        }
-        out_.push_back('\n');
-        if (!alreadySorted) {
-            sortInKeyOrder(sorted, [](const NetEntry* entry) { return std::string_view(entry->first); });
-        }
-        for (std::size_t i = 0; i < sorted.size(); ++i) {
-            // The entries lie scattered over the heap: fetch the ones a few steps ahead.
-            if (i + kPrefetchAhead < sorted.size()) {
-                const NetEntry* ahead = sorted[i + kPrefetchAhead];
-                __builtin_prefetch(ahead);
-                __builtin_prefetch(ahead->second.data());
-            }
-            const NetEntry* entry = sorted[i];
-            const bool explicitKey = writeKey(entry->first, kEntryColumn);
-            const std::vector<PinRef>& refs = entry->second;
-            if (refs.empty()) {
-                out_ += " []\n";
-                continue;
-            }
-            beginCollection(explicitKey);
-            for (const PinRef& ref : refs) writeItem(ref, kFieldColumn);
-        }
-    }
-
-    void writeItem(std::string_view text, unsigned dashColumn) {
-        startLine(dashColumn);
+    // A PinRef as a list item: its designator and pin number joined by "-".
+    void writeItem(std::string_view designator, std::string_view pin) {
+        item_.assign(designator);
+        item_.push_back('-');
+        item_.append(pin);
+        startLine(kFieldColumn);
         out_ += "- ";
-        const ScalarStyle style = chooseScalarStyle(text);
-        appendScalar(out_, text, style, dashColumn, kItemStep);
+        const ScalarStyle style = chooseScalarStyle(item_);
+        appendScalar(out_, item_, style, kFieldColumn, kItemStep);
         if (!isBlockStyle(style)) out_.push_back('\n');
     }
 
+    const Schematic& schematic_;
+    const PinValues& pinValues_;
     std::string& out_;
-    PinValueCache* pinValues_ = nullptr;
     bool onColonLine_ = false;
-    std::vector<PinEntry> pins_;  // scratch, reused for every component
+    std::string item_;
 };
+
+std::size_t pieces(std::size_t items, std::size_t perPiece) { return std::max<std::size_t>(1, (items + perPiece - 1) / perPiece); }
 
 }  // namespace
 
-std::string writeSchematicDocument(const Schematic& schematic) {
-    std::string out;
-    DocumentWriter(out).write(schematic);
-    // Every line of the file ends with a line feed. Only a literal list item ending in U+2028 or
-    // U+2029 under keep chomping, as the very last scalar, can leave the last line open.
-    if (out.back() != '\n') out.push_back('\n');
-    return out;
+Status writeSchematicDocument(const Schematic& schematic, const std::function<Status(std::string_view)>& put) {
+    static const NetTable kNoNets;
+    const NetTable& nets = schematic.Nets != nullptr ? *schematic.Nets : kNoNets;
+    const PinValues pinValues(nets);
+    const std::size_t componentPieces = pieces(schematic.Components.size(), kComponentsPerPiece);
+    const std::size_t netPieces = pieces(schematic.NetOrder.size(), kNetsPerPiece);
+    auto render = [&](std::size_t piece, std::string& out) {
+        PieceWriter writer(schematic, pinValues, out);
+        if (piece < componentPieces) {
+            if (schematic.Components.empty()) {
+                out += "components: {}\n";
+                return;
+            }
+            const std::size_t begin = piece * kComponentsPerPiece;
+            writer.writeComponents(begin, std::min(schematic.Components.size(), begin + kComponentsPerPiece));
+            return;
+        }
+        piece -= componentPieces;
+        if (schematic.NetOrder.empty()) {
+            out += "nets: {}\n";
+            return;
+        }
+        const std::size_t begin = piece * kNetsPerPiece;
+        writer.writeNets(begin, std::min(schematic.NetOrder.size(), begin + kNetsPerPiece));
+        // Every line of the file ends with a line feed. Only a literal list item ending in U+2028
+        // or U+2029 under keep chomping, as the very last scalar, can leave the last line open.
+        if (piece + 1 == netPieces && out.back() != '\n') out.push_back('\n');
+    };
+    return forEachInOrder(componentPieces + netPieces, render, put);
+}
+
+std::string schematicDocument(const Schematic& schematic) {
+    std::string document;
+    Status written = writeSchematicDocument(schematic, [&](std::string_view piece) {
+        document += piece;
+        return success();
+    });
+    (void)written;  // appending cannot fail
+    return document;
 }
 
 }  // namespace wirebrief

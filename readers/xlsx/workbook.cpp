@@ -36,11 +36,13 @@ Result<std::unique_ptr<Workbook>> Workbook::open(const std::string& path) {
     std::string cleaned = cleanPath(path);
     auto bytes = readWholeFile(cleaned);
     if (!bytes) return fail(bytes.error());
-    return openBytes(std::move(bytes).value());
+    return openContent(std::move(bytes).value());
 }
 
-Result<std::unique_ptr<Workbook>> Workbook::openBytes(std::string bytes) {
-    switch (classifyCompoundFile(bytes)) {
+Result<std::unique_ptr<Workbook>> Workbook::openBytes(std::string_view bytes) { return openContent(FileContent(bytes)); }
+
+Result<std::unique_ptr<Workbook>> Workbook::openContent(FileContent bytes) {
+    switch (classifyCompoundFile(bytes.text())) {
     case CompoundFileKind::NotCompound:
         break;
     case CompoundFileKind::EncryptedWorkbook:
@@ -50,7 +52,7 @@ Result<std::unique_ptr<Workbook>> Workbook::openBytes(std::string bytes) {
     }
     std::unique_ptr<Workbook> workbook(new Workbook());
     workbook->bytes_ = std::move(bytes);
-    auto package = ZipPackage::open(workbook->bytes_);
+    auto package = ZipPackage::open(workbook->bytes_.text());
     if (!package) return fail(package.error());
     workbook->package_ = std::move(package).value();
     Status loaded = workbook->load();

@@ -13,6 +13,7 @@
 #include "readers/xlsx/sheet_reader.h"
 #include "readers/xlsx/styles.h"
 #include "readers/xlsx/zip_package.h"
+#include "base/file_read.h"
 #include "base/result.h"
 
 namespace wirebrief::xlsx {
@@ -30,7 +31,7 @@ public:
     // styles and theme parts must read. Every other entry's data is checked too, except the
     // first sheet's part and the shared strings when that sheet can be read: those are checked
     // as they are read, so that the largest part is inflated once.
-    static Result<std::unique_ptr<Workbook>> openBytes(std::string bytes);
+    static Result<std::unique_ptr<Workbook>> openBytes(std::string_view bytes);
 
     ~Workbook();
     Workbook(const Workbook&) = delete;
@@ -51,10 +52,11 @@ private:
     };
 
     Workbook() = default;
+    static Result<std::unique_ptr<Workbook>> openContent(FileContent bytes);
     Status load();
     Status loadSharedStrings();
 
-    std::string bytes_;
+    FileContent bytes_;
     std::unique_ptr<ZipPackage> package_;
     MemoryBudget budget_;
     std::vector<Sheet> sheets_;

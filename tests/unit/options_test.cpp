@@ -36,19 +36,17 @@ TEST(Options, ValuesAndOperands) {
     auto parsed = parseOptions({"-m", "-s", "--simplified=False", "-v=0", "--", "-h", "x"});
     ASSERT_TRUE(parsed.ok());
     const Options& o = parsed.value();
-    EXPECT_EQ(o.m, "-s");
-    EXPECT_EQ(o.mode, "auto");
-    EXPECT_FALSE(o.simplified);
-    EXPECT_FALSE(o.s);
-    EXPECT_FALSE(o.v);
+    EXPECT_EQ(o.mode, "-s");  // m, since mode is left at "auto"
+    EXPECT_FALSE(o.hideDepopulated);
+    EXPECT_FALSE(o.version);
     EXPECT_EQ(o.operands, (std::vector<std::string>{"-h", "x"}));
 
     // The first operand ends the options; "-" is an operand; the last occurrence wins.
     parsed = parseOptions({"--mode=pro", "-mode", "pads", "-s", "false", "-h"});
     ASSERT_TRUE(parsed.ok());
     EXPECT_EQ(parsed.value().mode, "pads");
-    EXPECT_TRUE(parsed.value().s);
-    EXPECT_FALSE(parsed.value().h);
+    EXPECT_TRUE(parsed.value().hideDepopulated);
+    EXPECT_FALSE(parsed.value().help);
     EXPECT_EQ(parsed.value().operands, (std::vector<std::string>{"false", "-h"}));
 
     parsed = parseOptions({"-", "-s"});
@@ -57,13 +55,39 @@ TEST(Options, ValuesAndOperands) {
 
     parsed = parseOptions({"-m", "--", "--help=T", ""});
     ASSERT_TRUE(parsed.ok());
-    EXPECT_EQ(parsed.value().m, "--");
+    EXPECT_EQ(parsed.value().mode, "--");
     EXPECT_TRUE(parsed.value().help);
     EXPECT_EQ(parsed.value().operands, (std::vector<std::string>{""}));
 
     parsed = parseOptions({"--m="});
     ASSERT_TRUE(parsed.ok());
-    EXPECT_EQ(parsed.value().m, "");
+    EXPECT_EQ(parsed.value().mode, "");
+}
+
+TEST(Options, PairsCombine) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string mode;
+        bool hide, help, version;
+    };
+    const Case cases[] = {
+        {{}, "auto", false, false, false},
+        {{"--mode=pro", "-m", "pads"}, "pro", false, false, false},    // mode wins over m
+        {{"--mode=auto", "-m", "pads"}, "pads", false, false, false},  // unless it is "auto"
+        {{"-simplified"}, "auto", true, false, false},
+        {{"-s", "--simplified=0"}, "auto", true, false, false},
+        {{"-h=false", "-help"}, "auto", false, true, false},
+        {{"-v"}, "auto", false, false, true},
+        {{"--version=1", "-v=0"}, "auto", false, false, true},
+    };
+    for (const Case& c : cases) {
+        auto parsed = parseOptions(c.args);
+        ASSERT_TRUE(parsed.ok());
+        EXPECT_EQ(parsed.value().mode, c.mode);
+        EXPECT_EQ(parsed.value().hideDepopulated, c.hide);
+        EXPECT_EQ(parsed.value().help, c.help);
+        EXPECT_EQ(parsed.value().version, c.version);
+    }
 }
 
 TEST(QuoteText, EscapesWhatIsNotPrintable) {

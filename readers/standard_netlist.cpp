@@ -1,6 +1,10 @@
-#include "readers/pads_standard.h"
+#include "readers/standard_netlist.h"
 
-#include "base/file_read.h"
+#include <algorithm>
+#include <functional>
+
+#include "base/out_of_memory.h"
+#include "base/parallel.h"
 #include "readers/standard_patterns.h"
 #include "readers/text_ops.h"
 
@@ -22,24 +26,24 @@ std::size_t countOccurrences(std::string_view text, std::string_view marker) {
 PartAttributes readAttributes(std::string_view body) {
     PartAttributes attributes;
     forEachMatch<AttributeFinder>(body, [&](const std::string_view* g) {
-        std::string_view name = g[1];
+        const std::string_view name = g[1];
         if (name == "Description") {
-            attributes.description = std::string(trimText(g[2]));
+            attributes.Description = trimText(g[2]);
         } else if (name == "Part Number") {
-            attributes.part_number = std::string(trimText(g[2]));
+            attributes.PartNumber = trimText(g[2]);
         } else if (name == "Depop") {
-            attributes.depop = isTrueText(g[2]);
+            attributes.Depop = isTrueText(g[2]);
         }
     });
     return attributes;
 }
 
 void readParts(std::string_view content, PartTable& parts) {
-    std::size_t marker = content.find("*MISC*");
+    const std::size_t marker = content.find("*MISC*");
     if (marker == std::string_view::npos) return;
     parts.reserve(countOccurrences(content.substr(marker), "PART"));
     forEachMatch<PartBlockFinder>(content.substr(marker), [&](const std::string_view* g) {
-        parts.insert_or_assign(std::string(g[1]), readAttributes(g[2]));
+        parts.set(g[1], readAttributes(g[2]));
     });
 }
 
@@ -62,35 +66,29 @@ private:
 };
 
 void readNets(std::string_view content, NetTable& nets) {
-    std::size_t marker = content.find("*NET*");
+    const std::size_t marker = content.find("*NET*");
     if (marker == std::string_view::npos) return;
     const std::string_view text = content.substr(marker);
     auto offset = [&](std::string_view piece) { return static_cast<std::size_t>(piece.data() - text.data()); };
 
-    nets.reserve(countOccurrences(text, "*SIGNAL*"));
+    // Every pin token holds one ".": their count bounds the pins (the reservation is capped, so
+    // that text full of dots reserves nothing much).
+    constexpr std::size_t kMostPinsReserved = std::size_t{4} << 20;
+    const auto dots = static_cast<std::size_t>(std::count(text.begin(), text.end(), '.'));
+    nets.reserve(countOccurrences(text, "*SIGNAL*"), std::min(dots, kMostPinsReserved));
     SignalHeaderFinder headers(text);
     SectionLineFinder sections(text);
     std::string_view header[2], next[2];
     bool found = headers.find(0, header);
     while (found) {
-        std::size_t regionStart = offset(header[0]) + header[0].size();
-        bool hasNext = headers.find(regionStart, next);
+        const std::size_t regionStart = offset(header[0]) + header[0].size();
+        const bool hasNext = headers.find(regionStart, next);
         // A pin region ends at the next header or at the next section line, whichever is first.
-        std::size_t regionEnd = std::min(hasNext ? offset(next[0]) : text.size(), sections.next(regionStart));
+        const std::size_t regionEnd = std::min(hasNext ? offset(next[0]) : text.size(), sections.next(regionStart));
 
-        std::vector<PinRef> pins;
-        // About one pin in every six bytes of a pin list; capped, so that text without pins
-        // reserves nothing much.
-        pins.reserve(std::min<std::size_t>((regionEnd - regionStart) / 6 + 1, 64));
+        nets.startNet(trimText(header[1]));
         forEachMatch<PinTokenFinder>(text.substr(regionStart, regionEnd - regionStart),
-                                     [&](const std::string_view* g) {
-                                         PinRef& pin = pins.emplace_back();
-                                         pin.reserve(g[1].size() + 1 + g[2].size());
-                                         pin.append(g[1]).push_back('-');
-                                         pin.append(g[2]);
-                                     });
-        nets.insert_or_assign(std::string(trimText(header[1])), std::move(pins));
-
+                                     [&](const std::string_view* g) { nets.addPin(g[1], g[2]); });
         header[0] = next[0];
         header[1] = next[1];
         found = hasNext;
@@ -99,17 +97,16 @@ void readNets(std::string_view content, NetTable& nets) {
 
 }  // namespace
 
-StandardNetlist parsePadsStandardText(std::string_view content) {
-    StandardNetlist netlist;
-    readParts(content, netlist.parts);
-    readNets(content, netlist.nets);
-    return netlist;
-}
-
-Result<StandardNetlist> parsePadsStandard(const std::string& path) {
-    auto content = readWholeFile(path);
-    if (!content) return fail(content.error());
-    return parsePadsStandardText(content.value());
+Result<StandardNetlist> parseStandardNetlist(std::string_view content) {
+    return guardMemory([&]() -> Result<StandardNetlist> {
+        StandardNetlist netlist;
+        const std::function<void()> tasks[] = {
+            [&] { readParts(content, netlist.Parts); },
+            [&] { readNets(content, netlist.Nets); },
+        };
+        runTasks(tasks);
+        return netlist;
+    });
 }
 
 }  // namespace wirebrief

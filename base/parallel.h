@@ -1,0 +1,34 @@
+#pragma once
+// The run's threads. A step that has independent pieces of work hands them to runTasks, which
+// runs them on the calling thread and on up to threadCount() - 1 others; a step that produces
+// output in pieces hands them to forEachInOrder, which lays them out at the same time and passes
+// them on in order. There is no pool: threads (std::jthread) live for one call.
+//
+// One thread when the machine has one core or WIREBRIEF_THREADS=1: every task then runs on the
+// calling thread, in order. A thread that cannot be started leaves its share to the others.
+//
+// An exception thrown by a task (std::bad_alloc: memory ran out) stops the remaining work and is
+// thrown again on the calling thread once every thread has finished.
+
+#include <cstddef>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "base/result.h"
+
+namespace wirebrief {
+
+// WIREBRIEF_THREADS when it is a number from 1 to 64; otherwise the machine's cores, at most 64.
+unsigned threadCount();
+
+// Runs each task once.
+void runTasks(std::span<const std::function<void()>> tasks);
+
+// Calls render(i, buffer) for i from 0 to count - 1, each into a buffer of its thread (cleared
+// first), and put(buffer's text) for each i in order. A failed put ends the work with its error.
+Status forEachInOrder(std::size_t count, const std::function<void(std::size_t, std::string&)>& render,
+                      const std::function<Status(std::string_view)>& put);
+
+}  // namespace wirebrief

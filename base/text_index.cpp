@@ -1,0 +1,124 @@
+#include "base/text_index.h"
+
+#include <bit>
+#include <cstring>
+#include <new>
+#include <sys/auxv.h>
+
+namespace wirebrief {
+namespace {
+
+uint64_t load64(const char* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+uint64_t load32(const char* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+// The 128-bit product folded to 64 bits: each input bit reaches every output bit.
+uint64_t mix(uint64_t a, uint64_t b) {
+    const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+    return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
+}
+
+constexpr uint64_t kOdd1 = 0xa0761d6478bd642fULL;
+constexpr uint64_t kOdd2 = 0xe7037ed1a0b428dbULL;
+constexpr uint64_t kOdd3 = 0x8ebc6af09c88c6e3ULL;
+
+// Sixteen random bytes that the kernel hands every process.
+uint64_t processSeed() {
+    static const uint64_t seed = [] {
+        const auto* random = reinterpret_cast<const char*>(::getauxval(AT_RANDOM));
+        return random != nullptr ? load64(random) ^ kOdd3 : kOdd3;
+    }();
+    return seed;
+}
+
+constexpr uint64_t kTagMask = 0xFFFFFFFF00000000ULL;
+
+}  // namespace
+
+uint64_t hashText(std::string_view text) {
+    const char* p = text.data();
+    std::size_t n = text.size();
+    uint64_t seed = processSeed() ^ n;
+    uint64_t a = 0, b = 0;
+    if (n <= 16) {
+        if (n >= 8) {
+            a = load64(p);
+            b = load64(p + n - 8);
+        } else if (n >= 4) {
+            a = load32(p);
+            b = load32(p + n - 4);
+        } else if (n > 0) {
+            a = (static_cast<uint64_t>(static_cast<unsigned char>(p[0])) << 16) |
+                (static_cast<uint64_t>(static_cast<unsigned char>(p[n >> 1])) << 8) |
+                static_cast<unsigned char>(p[n - 1]);
+        }
+    } else {
+        while (n > 16) {
+            seed = mix(load64(p) ^ kOdd1, load64(p + 8) ^ seed);
+            p += 16;
+            n -= 16;
+        }
+        a = load64(p + n - 16);
+        b = load64(p + n - 8);
+    }
+    return mix(kOdd2 ^ text.size(), mix(a ^ kOdd1, b ^ seed));
+}
+
+void TextIndex::reserve(std::size_t count) {
+    texts_.reserve(count);
+    const std::size_t capacity = std::bit_ceil(std::max<std::size_t>(16, count * 2));
+    if (capacity > slots_.size()) rehash(capacity);
+}
+
+void TextIndex::rehash(std::size_t capacity) {
+    if (capacity > (std::size_t{1} << 40)) throw std::bad_alloc();
+    slots_.assign(capacity, 0);
+    const std::size_t mask = capacity - 1;
+    for (uint32_t id = 0; id < texts_.size(); ++id) {
+        const uint64_t hash = hashText(texts_[id]);
+        std::size_t slot = hash & mask;
+        while (slots_[slot] != 0) slot = (slot + 1) & mask;
+        slots_[slot] = (hash & kTagMask) | (static_cast<uint64_t>(id) + 1);
+    }
+}
+
+TextIndex::Interned TextIndex::intern(std::string_view text) {
+    if ((texts_.size() + 1) * 2 > slots_.size()) rehash(std::max<std::size_t>(16, slots_.size() * 2));
+    const uint64_t hash = hashText(text);
+    const uint64_t tag = hash & kTagMask;
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t slot = hash & mask;
+    for (; slots_[slot] != 0; slot = (slot + 1) & mask) {
+        if ((slots_[slot] & kTagMask) != tag) continue;
+        const auto id = static_cast<uint32_t>((slots_[slot] & 0xFFFFFFFFULL) - 1);
+        if (texts_[id] == text) return {id, false};
+    }
+    if (texts_.size() >= kNone) throw std::bad_alloc();
+    const auto id = static_cast<uint32_t>(texts_.size());
+    texts_.push_back(text);
+    slots_[slot] = tag | (static_cast<uint64_t>(id) + 1);
+    return {id, true};
+}
+
+uint32_t TextIndex::find(std::string_view text) const {
+    if (slots_.empty()) return kNone;
+    const uint64_t hash = hashText(text);
+    const uint64_t tag = hash & kTagMask;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = hash & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
+        if ((slots_[slot] & kTagMask) != tag) continue;
+        const auto id = static_cast<uint32_t>((slots_[slot] & 0xFFFFFFFFULL) - 1);
+        if (texts_[id] == text) return id;
+    }
+    return kNone;
+}
+
+}  // namespace wirebrief

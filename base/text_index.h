@@ -1,0 +1,51 @@
+#pragma once
+// Texts interned once: each distinct text gets an id (0, 1, 2, ... in order of first appearance)
+// through one open-addressing hash table. The tables of a run key their records by these ids;
+// the texts themselves are views, into the input or into an arena, that must outlive the index.
+//
+// The hash is seeded per process, so a hostile input cannot be built to collide; results never
+// depend on the seed (ids follow the order of appearance).
+
+#include <cstddef>
+#include <cstdint>
+#include <memory_resource>
+#include <string_view>
+#include <vector>
+
+namespace wirebrief {
+
+uint64_t hashText(std::string_view text);
+
+class TextIndex {
+public:
+    static constexpr uint32_t kNone = 0xFFFFFFFFu;
+
+    explicit TextIndex(std::pmr::memory_resource* memory = std::pmr::get_default_resource())
+        : texts_(memory), slots_(memory) {}
+
+    // Makes room for `count` texts without growing.
+    void reserve(std::size_t count);
+
+    struct Interned {
+        uint32_t id;
+        bool added;  // the text was new
+    };
+    // The id of the text; a new text gets the next id.
+    Interned intern(std::string_view text);
+
+    // The id of the text, or kNone.
+    uint32_t find(std::string_view text) const;
+
+    std::string_view text(uint32_t id) const { return texts_[id]; }
+    std::size_t size() const { return texts_.size(); }
+    const std::pmr::vector<std::string_view>& texts() const { return texts_; }
+
+private:
+    void rehash(std::size_t capacity);
+
+    std::pmr::vector<std::string_view> texts_;
+    // Each slot: the high 32 bits of the text's hash, and its id + 1 (0 for an empty slot).
+    std::pmr::vector<uint64_t> slots_;
+};
+
+}  // namespace wirebrief

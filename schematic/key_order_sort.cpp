@@ -1,0 +1,204 @@
+// The sort paths of the key order. Sorting with the comparator (compareKeyOrder) decodes UTF-8
+// and reads digit runs on every comparison; most keys are short ASCII, for which two paths give
+// the same order far more cheaply:
+//
+//   - small sets (a component's pins: at most kSmallSort keys) of simple keys — ASCII letters,
+//     then at most 18 ASCII digits ("R12", "GND", "7") — sort by a tuple that needs no decoding;
+//   - large sets of ASCII keys (the designators, the net names) sort by their sort forms, byte
+//     strings that compare bytewise as the keys compare in key order, so that most comparisons
+//     end in the first sixteen bytes.
+//
+// Every other set takes the general path: bytewise first, then a merge sort by the comparator
+// (schematic/safe_sort.h), whose result depends only on the set of keys.
+//
+// Measured on the L board's keys (bench/key_order_perftest.cpp): see KEY_ORDER_GAINS below.
+// Kept equal to the general order by tests/unit/key_order_test.cpp (KeyOrderSimpleKeys.*,
+// KeyOrderAsciiSortForm.*, KeyOrder.SortsDocumentKeys) and by fuzz/key_order_fuzz.cpp, which
+// sorts every input both ways.
+#include "schematic/key_order_sort.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "schematic/key_order.h"
+#include "schematic/safe_sort.h"
+
+namespace wirebrief {
+namespace key_order_detail {
+
+bool splitSimpleKey(std::string_view text, SimpleKey& key) {
+    std::size_t i = 0;
+    while (i < text.size() && ((text[i] >= 'A' && text[i] <= 'Z') || (text[i] >= 'a' && text[i] <= 'z'))) ++i;
+    key.letters = text.substr(0, i);
+    key.value = 0;
+    key.digits = i == text.size() ? -1 : static_cast<int>(text.size() - i);
+    if (text.size() - i > 18) return false;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        key.value = key.value * 10 + static_cast<uint64_t>(text[i] - '0');
+    }
+    return true;
+}
+
+bool simpleKeyLess(const SimpleKey& a, const SimpleKey& b) {
+    if (int c = a.letters.compare(b.letters); c != 0) return c < 0;
+    if (a.digits < 0 || b.digits < 0) return a.digits < b.digits;
+    if (a.value != b.value) return a.value < b.value;
+    return a.digits < b.digits;
+}
+
+// The sort form of an ASCII key. The key is read as tokens: runs of digits and single other
+// characters. Where two keys first differ, the key order compares the tokens there, and which
+// token comes first depends only on the token before (the same in both keys):
+//   after a run of digits (no run can follow): letters, by code point, before other characters,
+//     by code point;
+//   elsewhere (also at the start): other characters, by code point, before runs of digits, by
+//     value and then by length, before letters, by code point;
+// and a key that ends comes before one that goes on. Each token becomes a tag for its class in
+// its context and its content; the end of the key is a 0 byte below every tag. Runs encode their
+// value as the count of significant digits (4 bytes, big-endian) and those digits, then their
+// length, so that runs of any length compare by exact value.
+void appendAsciiSortForm(std::string_view key, std::string& out) {
+    // At most two bytes a character, nine more a run, and the end byte: written through a
+    // pointer into room made ahead, then cut to size.
+    const std::size_t at = out.size();
+    out.resize(at + 2 * key.size() + 9 * ((key.size() + 1) / 2) + 1);
+    char* p = out.data() + at;
+    auto putCount = [&p](std::size_t n) {
+        p[0] = static_cast<char>((n >> 24) & 0xFF);
+        p[1] = static_cast<char>((n >> 16) & 0xFF);
+        p[2] = static_cast<char>((n >> 8) & 0xFF);
+        p[3] = static_cast<char>(n & 0xFF);
+        p += 4;
+    };
+    bool afterRun = false;
+    std::size_t i = 0;
+    while (i < key.size()) {
+        const char c = key[i];
+        if (c >= '0' && c <= '9') {
+            std::size_t end = i;
+            while (end < key.size() && key[end] >= '0' && key[end] <= '9') ++end;
+            std::size_t significant = i;
+            while (significant < end && key[significant] == '0') ++significant;
+            *p++ = '\x02';
+            putCount(end - significant);
+            std::memcpy(p, key.data() + significant, end - significant);
+            p += end - significant;
+            putCount(end - i);
+            afterRun = true;
+            i = end;
+            continue;
+        }
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        *p++ = afterRun ? (letter ? '\x01' : '\x02') : (letter ? '\x03' : '\x01');
+        *p++ = c;
+        afterRun = false;
+        ++i;
+    }
+    *p++ = '\0';
+    out.resize(static_cast<std::size_t>(p - out.data()));
+}
+
+namespace {
+
+// The first eight bytes of a text as a big-endian number (zeros past its end).
+uint64_t headOf(std::string_view text) {
+    uint64_t head = 0;
+    const std::size_t n = std::min<std::size_t>(text.size(), 8);
+    for (std::size_t i = 0; i < 8; ++i) {
+        head = (head << 8) | (i < n ? static_cast<unsigned char>(text[i]) : 0u);
+    }
+    return head;
+}
+
+bool isAscii(std::string_view text) {
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
+
+std::vector<uint32_t> identity(std::size_t n) {
+    std::vector<uint32_t> order(n);
+    for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<uint32_t>(i);
+    return order;
+}
+
+// Small sets of simple keys: one sort by the tuple, which is the key order for them.
+bool sortSimpleKeys(std::span<const std::string_view> keys, std::vector<uint32_t>& order) {
+    SimpleKey split[kSmallSort];
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (!splitSimpleKey(keys[i], split[i])) return false;
+    }
+    std::sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) { return simpleKeyLess(split[x], split[y]); });
+    return true;
+}
+
+// ASCII keys: sorted once by their sort forms, which compare bytewise as the keys do in key order
+// (a strict total order on them).
+void sortAsciiKeys(std::span<const std::string_view> keys, std::vector<uint32_t>& order) {
+    struct Form {
+        uint64_t head, next;  // the first sixteen bytes, big-endian: most comparisons end here
+        uint32_t at, length;
+        uint32_t key;
+    };
+    std::string forms;
+    std::size_t textBytes = 0;
+    for (std::string_view key : keys) textBytes += key.size();
+    forms.reserve(3 * textBytes + 16 * keys.size());
+    std::vector<Form> sorted(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const std::size_t at = forms.size();
+        appendAsciiSortForm(keys[i], forms);
+        sorted[i] = Form{0, 0, static_cast<uint32_t>(at), static_cast<uint32_t>(forms.size() - at), static_cast<uint32_t>(i)};
+    }
+    const std::string_view all(forms);
+    for (Form& f : sorted) {
+        const std::string_view form = all.substr(f.at, f.length);
+        f.head = headOf(form);
+        f.next = form.size() > 8 ? headOf(form.substr(8)) : 0;
+    }
+    std::sort(sorted.begin(), sorted.end(), [&](const Form& x, const Form& y) {
+        if (x.head != y.head) return x.head < y.head;
+        if (x.next != y.next) return x.next < y.next;
+        if (x.length <= 16 || y.length <= 16) return x.length < y.length;
+        const std::size_t common = std::min(x.length, y.length) - 16;
+        const int c = std::memcmp(all.data() + x.at + 16, all.data() + y.at + 16, common);
+        return c != 0 ? c < 0 : x.length < y.length;
+    });
+    for (std::size_t i = 0; i < sorted.size(); ++i) order[i] = sorted[i].key;
+}
+
+// Any keys: bytewise first, a total order, so that the merge sort by the comparator starts from
+// an order that depends only on the set of keys.
+void sortAnyKeys(std::span<const std::string_view> keys, std::vector<uint32_t>& order) {
+    std::sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) { return keys[x] < keys[y]; });
+    safeSort(order, [&](uint32_t x, uint32_t y) { return keyOrderLess(keys[x], keys[y]); });
+}
+
+}  // namespace
+
+}  // namespace key_order_detail
+
+std::vector<uint32_t> keyOrderPermutation(std::span<const std::string_view> keys) {
+    namespace detail = key_order_detail;
+    std::vector<uint32_t> order = detail::identity(keys.size());
+    if (keys.size() < 2) return order;
+    if (keys.size() <= detail::kSmallSort) {
+        if (!detail::sortSimpleKeys(keys, order)) detail::sortAnyKeys(keys, order);
+        return order;
+    }
+    if (std::all_of(keys.begin(), keys.end(), detail::isAscii)) {
+        detail::sortAsciiKeys(keys, order);
+    } else {
+        detail::sortAnyKeys(keys, order);
+    }
+    return order;
+}
+
+void sortInKeyOrder(std::vector<std::string_view>& keys) {
+    sortInKeyOrder(keys, [](std::string_view key) { return key; });
+}
+
+}  // namespace wirebrief
