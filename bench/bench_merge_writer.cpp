@@ -1,18 +1,19 @@
 // mergeSchematic and writeSchematicDocument on generated boards of two sizes (L: 50,000 parts,
 // ~300,000 pins; XL: five times that): time and cost per pin of each, so that linear growth (or
 // its absence) shows in the per-pin figures. Pads tables come from the Standard netlist; pro
-// tables from the workbook and the Pro netlist (when the workbook cannot be read, the parts of
-// the Standard netlist stand in for the workbook's, so the merge still sees the pin names).
+// tables from the workbook and the Pro netlist.
 //
 //   bench_merge_writer WORKDIR/L WORKDIR/XL [runs]
 
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bench_util.h"
 #include "readers/bom.h"
-#include "readers/pads_standard.h"
+#include "readers/standard_netlist.h"
 #include "readers/pro_netlist.h"
 #include "schematic/merge.h"
 #include "schematic/yaml_document.h"
@@ -20,10 +21,10 @@
 namespace {
 
 struct Tables {
-    wirebrief::PartTable parts;
-    wirebrief::PinNameTable pinNames;
-    wirebrief::NetTable nets;
-    std::string note;
+    std::string text;  // the netlist, which the tables view into
+    std::optional<wirebrief::PartTable> parts;
+    std::optional<wirebrief::PinNameTable> pinNames;
+    std::optional<wirebrief::NetTable> nets;
 };
 
 struct Figures {
@@ -38,43 +39,46 @@ std::string baseName(const std::string& dir) {
     return d.substr(d.find_last_of('/') + 1);
 }
 
-Tables padsTables(const std::string& dir) {
-    std::string name = baseName(dir);
-    auto netlist = wirebrief::parsePadsStandardText(bench::readFile(dir + "/board-" + name + ".asc"));
-    return Tables{std::move(netlist.parts), {}, std::move(netlist.nets), ""};
+std::unique_ptr<Tables> padsTables(const std::string& dir) {
+    auto t = std::make_unique<Tables>();
+    t->text = bench::readFile(dir + "/board-" + baseName(dir) + ".asc");
+    auto netlist = wirebrief::parseStandardNetlist(t->text);
+    if (!netlist) std::exit(1);
+    t->parts.emplace(std::move(netlist->Parts));
+    t->pinNames.emplace();
+    t->nets.emplace(std::move(netlist->Nets));
+    return t;
 }
 
-Tables proTables(const std::string& dir) {
-    std::string name = baseName(dir);
-    Tables t;
+std::unique_ptr<Tables> proTables(const std::string& dir) {
+    const std::string name = baseName(dir);
+    auto t = std::make_unique<Tables>();
     auto bom = wirebrief::parseBOM(dir + "/bom-" + name + ".xlsx");
-    if (bom) {
-        t.parts = std::move(bom).value();
-    } else {
-        t.note = "workbook unreadable (" + bom.error() + "): parts from the Standard netlist";
-        auto netlist = wirebrief::parsePadsStandardText(bench::readFile(dir + "/board-" + name + ".asc"));
-        for (auto& [ref, attributes] : netlist.parts) {
-            std::string key = ref.rfind("TP_", 0) == 0 ? "TP" + ref.substr(3) : ref;
-            t.parts.emplace(std::move(key), attributes);
-        }
-    }
-    std::string content = bench::readFile(dir + "/board-" + name + ".txt");
-    t.pinNames = wirebrief::parseSctNetlistPropertiesText(content);
-    t.nets = wirebrief::parseSctNetlistConnectivityText(content);
+    t->text = bench::readFile(dir + "/board-" + name + ".txt");
+    auto pinNames = wirebrief::parseProPinNames(t->text);
+    auto nets = wirebrief::parseProNets(t->text);
+    if (!bom || !pinNames || !nets) std::exit(1);
+    t->parts.emplace(std::move(bom).value());
+    t->pinNames.emplace(std::move(pinNames).value());
+    t->nets.emplace(std::move(nets).value());
     return t;
 }
 
 Figures measure(const std::string& board, const Tables& t, int runs) {
     Figures f;
     f.board = board;
-    f.parts = t.parts.size();
-    for (const auto& [name, list] : t.nets) f.pins += list.size();
+    f.parts = t.parts->size();
+    for (uint32_t net = 0; net < t.nets->size(); ++net) f.pins += t.nets->pins(net).size();
+    auto merge = [&] {
+        return wirebrief::mergeSchematic(*t.parts, *t.pinNames, *t.nets, wirebrief::PinAssignment(*t.parts, *t.nets),
+                                         wirebrief::Variant::Show);
+    };
 
     double before = bench::rssMiB();
     bench::resetPeak();
     {
-        wirebrief::Schematic schematic = wirebrief::mergeSchematic(t.parts, t.pinNames, t.nets, "show");
-        std::string document = wirebrief::writeSchematicDocument(schematic);
+        wirebrief::Schematic schematic = merge();
+        std::string document = wirebrief::schematicDocument(schematic);
         f.documentBytes = static_cast<double>(document.size());
     }
     f.peakExtra = bench::peakMiB() - before;
@@ -82,9 +86,9 @@ Figures measure(const std::string& board, const Tables& t, int runs) {
     std::vector<double> merges, writes;
     for (int i = 0; i < runs; ++i) {
         double t0 = bench::now();
-        wirebrief::Schematic schematic = wirebrief::mergeSchematic(t.parts, t.pinNames, t.nets, "show");
+        wirebrief::Schematic schematic = merge();
         double t1 = bench::now();
-        std::string document = wirebrief::writeSchematicDocument(schematic);
+        std::string document = wirebrief::schematicDocument(schematic);
         double t2 = bench::now();
         merges.push_back(t1 - t0);
         writes.push_back(t2 - t1);
@@ -132,14 +136,11 @@ int main(int argc, char** argv) {
     }
     for (const char* mode : {"pads", "pro"}) {
         std::vector<Figures> all;
-        std::string note;
         for (const std::string& dir : dirs) {
-            Tables t = std::string(mode) == "pads" ? padsTables(dir) : proTables(dir);
-            if (!t.note.empty()) note = t.note;
-            all.push_back(measure(baseName(dir), t, runs));
+            auto t = std::string(mode) == "pads" ? padsTables(dir) : proTables(dir);
+            all.push_back(measure(baseName(dir), *t, runs));
         }
         report(mode, all, runs);
-        if (!note.empty()) std::printf("  note: %s\n", note.c_str());
     }
     return 0;
 }

@@ -1,5 +1,5 @@
 // The Pro netlist readers (pin names, nets) on a generated Pro netlist: throughput of each and
-// of both, as a pro run calls them, and the peak memory of one pass.
+// of both, and the peak memory of one pass.
 //
 //   bench_pro_readers board-L.txt [runs]
 
@@ -23,21 +23,22 @@ int main(int argc, char** argv) {
     bench::resetPeak();
     std::size_t components = 0, pinNames = 0, nets = 0, pins = 0;
     {
-        wirebrief::PinNameTable names = wirebrief::parseSctNetlistPropertiesText(content);
-        wirebrief::NetTable table = wirebrief::parseSctNetlistConnectivityText(content);
-        components = names.size();
-        for (const auto& [ref, map] : names) pinNames += map.size();
-        nets = table.size();
-        for (const auto& [name, list] : table) pins += list.size();
+        auto names = wirebrief::parseProPinNames(content);
+        auto table = wirebrief::parseProNets(content);
+        if (!names || !table) return 1;
+        components = names->size();
+        for (uint32_t c = 0; c < components; ++c) pinNames += names->pins(c).size();
+        nets = table->size();
+        for (uint32_t net = 0; net < nets; ++net) pins += table->pins(net).size();
     }
     double peak = bench::peakMiB();
 
     std::vector<double> tNames, tNets;
     for (int i = 0; i < runs; ++i) {
         double t0 = bench::now();
-        wirebrief::PinNameTable names = wirebrief::parseSctNetlistPropertiesText(content);
+        auto names = wirebrief::parseProPinNames(content);
         double t1 = bench::now();
-        wirebrief::NetTable table = wirebrief::parseSctNetlistConnectivityText(content);
+        auto table = wirebrief::parseProNets(content);
         double t2 = bench::now();
         tNames.push_back(t1 - t0);
         tNets.push_back(t2 - t1);

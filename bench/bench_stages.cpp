@@ -1,5 +1,6 @@
 // Where a run's wall time goes: the stages of a pads or pro run timed one by one on a generated
-// board (median of each over the runs), with each stage's share of their sum.
+// board (median of each over the runs), with each stage's share of their sum. (In a run the
+// document is laid out and written at the same time, in pieces; here the two are timed apart.)
 //
 //   bench_stages SCALE_DIR [runs]      e.g. bench_stages bench/work/L 3
 
@@ -13,7 +14,7 @@
 #include "driver/run_report.h"
 #include "readers/bom.h"
 #include "base/file_read.h"
-#include "readers/pads_standard.h"
+#include "readers/standard_netlist.h"
 #include "readers/pro_netlist.h"
 #include "base/file_write.h"
 #include "schematic/merge.h"
@@ -57,20 +58,22 @@ int main(int argc, char** argv) {
 
     {
         std::vector<Stage> s = {{"read netlist", {}}, {"Standard reader", {}}, {"pin assignment + run report", {}},
-                                {"merge", {}}, {"writer", {}}, {"write document", {}}};
+                                {"merge", {}}, {"writer, in memory", {}}, {"write document", {}}};
         std::size_t bytes = 0;
         for (int i = 0; i < runs; ++i) {
             double t0 = bench::now();
             auto content = wirebrief::readWholeFile(dir + "/board-" + name + ".asc");
             double t1 = bench::now();
-            auto netlist = wirebrief::parsePadsStandardText(content.value());
+            auto netlist = wirebrief::parseStandardNetlist(content->text());
             double t2 = bench::now();
-            wirebrief::PinAssignment assignment(netlist.parts, netlist.nets);
-            auto warnings = wirebrief::unmatchedPartWarnings(assignment);
+            wirebrief::PinAssignment assignment(netlist->Parts, netlist->Nets);
+            auto warnings = wirebrief::unmatchedPartWarnings(netlist->Parts, assignment);
             double t3 = bench::now();
-            auto schematic = wirebrief::mergeSchematic(assignment, netlist.pinNames, netlist.nets, "show");
+            const wirebrief::PinNameTable noPinNames;
+            auto schematic = wirebrief::mergeSchematic(netlist->Parts, noPinNames, netlist->Nets, std::move(assignment),
+                                                       wirebrief::Variant::Show);
             double t4 = bench::now();
-            std::string document = wirebrief::writeSchematicDocument(schematic);
+            std::string document = wirebrief::schematicDocument(schematic);
             double t5 = bench::now();
             if (!wirebrief::replaceFile(out, document)) return 1;
             double t6 = bench::now();
@@ -83,7 +86,7 @@ int main(int argc, char** argv) {
     {
         std::vector<Stage> s = {{"BOM reader (parseBOM, file incl.)", {}}, {"read netlist", {}},
                                 {"Pro readers (pin names + nets)", {}}, {"pin assignment + run report", {}},
-                                {"merge", {}}, {"writer", {}}, {"write document", {}}};
+                                {"merge", {}}, {"writer, in memory", {}}, {"write document", {}}};
         std::size_t bytes = 0;
         for (int i = 0; i < runs; ++i) {
             double t0 = bench::now();
@@ -95,15 +98,16 @@ int main(int argc, char** argv) {
             double t1 = bench::now();
             auto content = wirebrief::readWholeFile(dir + "/board-" + name + ".txt");
             double t2 = bench::now();
-            auto pinNames = wirebrief::parseSctNetlistPropertiesText(content.value());
-            auto nets = wirebrief::parseSctNetlistConnectivityText(content.value());
+            auto pinNames = wirebrief::parseProPinNames(content->text());
+            auto nets = wirebrief::parseProNets(content->text());
             double t3 = bench::now();
-            wirebrief::PinAssignment assignment(parts.value(), nets);
-            auto warnings = wirebrief::unmatchedPartWarnings(assignment);
+            wirebrief::PinAssignment assignment(parts.value(), nets.value());
+            auto warnings = wirebrief::unmatchedPartWarnings(parts.value(), assignment);
             double t4 = bench::now();
-            auto schematic = wirebrief::mergeSchematic(assignment, pinNames, nets, "show");
+            auto schematic = wirebrief::mergeSchematic(parts.value(), pinNames.value(), nets.value(), std::move(assignment),
+                                                       wirebrief::Variant::Show);
             double t5 = bench::now();
-            std::string document = wirebrief::writeSchematicDocument(schematic);
+            std::string document = wirebrief::schematicDocument(schematic);
             double t6 = bench::now();
             if (!wirebrief::replaceFile(out, document)) return 1;
             double t7 = bench::now();

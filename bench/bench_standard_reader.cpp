@@ -7,7 +7,7 @@
 #include <string>
 
 #include "bench_util.h"
-#include "readers/pads_standard.h"
+#include "readers/standard_netlist.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -22,17 +22,18 @@ int main(int argc, char** argv) {
     bench::resetPeak();
     std::size_t parts = 0, nets = 0, pins = 0;
     {
-        wirebrief::StandardNetlist netlist = wirebrief::parsePadsStandardText(content);
-        parts = netlist.parts.size();
-        nets = netlist.nets.size();
-        for (const auto& [name, list] : netlist.nets) pins += list.size();
+        auto netlist = wirebrief::parseStandardNetlist(content);
+        if (!netlist) return 1;
+        parts = netlist->Parts.size();
+        nets = netlist->Nets.size();
+        for (uint32_t net = 0; net < nets; ++net) pins += netlist->Nets.pins(net).size();
     }
     double peak = bench::peakMiB();
 
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
         double t0 = bench::now();
-        wirebrief::StandardNetlist netlist = wirebrief::parsePadsStandardText(content);
+        auto netlist = wirebrief::parseStandardNetlist(content);
         times.push_back(bench::now() - t0);
     }
     double t = bench::median(times);

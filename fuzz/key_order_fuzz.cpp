@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "schematic/key_order.h"
+#include "schematic/key_order_sort.h"
 #include "schematic/pin_order.h"
 #include "schematic/safe_sort.h"
 

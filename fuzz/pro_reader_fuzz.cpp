@@ -55,9 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (want.size() != got.size()) std::abort();
         same(want.data(), got.data(), static_cast<int>(want.size()));
     }
-    PinNameTable names = parseSctNetlistPropertiesText(text);
-    NetTable nets = parseSctNetlistConnectivityText(text);
-    (void)names;
-    (void)nets;
+    if (!parseProPinNames(text) || !parseProNets(text)) std::abort();  // content never fails
     return 0;
 }

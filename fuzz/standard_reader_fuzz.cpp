@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "readers/pads_standard.h"
+#include "readers/standard_netlist.h"
 #include "unit/support/re2_pattern.h"
 #include "readers/standard_patterns.h"
 
@@ -35,10 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     compareWithReference<AttributeFinder>(kAttributePattern, text);
     compareWithReference<SignalHeaderFinder>(kSignalHeaderPattern, text);
     compareWithReference<PinTokenFinder>(kPinTokenPattern, text);
-    StandardNetlist netlist = parsePadsStandardText(text);
-    for (const auto& [name, pins] : netlist.nets) {
-        for (const PinRef& pin : pins) {
-            if (pin.find('-') == std::string::npos) std::abort();
+    auto netlist = parseStandardNetlist(text);
+    if (!netlist) std::abort();  // content never fails
+    // Every pin has a designator and a pin number, both views into the text.
+    const NetTable& nets = netlist->Nets;
+    for (uint32_t net = 0; net < nets.size(); ++net) {
+        for (const PinRef& pin : nets.pins(net)) {
+            if (pin.Pin.empty() || nets.designator(pin).empty()) std::abort();
         }
     }
     return 0;

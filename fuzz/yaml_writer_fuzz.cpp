@@ -1,6 +1,5 @@
 // Random boards through the document writer, read back with libyaml: the tables come back
-// equal, every scalar a string, keys in key order; and the writer gives the same document when
-// the nets come already sorted.
+// equal, every scalar a string, keys in key order.
 //
 // The input is split at 0xFF bytes. The first piece is the board's shape, read a byte at a
 // time (0 once it runs out): the number of components, then for each a byte of flags (bit 0
@@ -20,7 +19,6 @@
 #include <string_view>
 #include <vector>
 
-#include "schematic/key_order.h"
 #include "schematic/yaml_document.h"
 #include "schematic/yaml_scalar.h"
 #include "unit/support/yaml_read_back.h"
@@ -98,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const unsigned components = input.byte() % 9;
     for (unsigned c = 0; c < components; ++c) {
         const unsigned flags = input.byte();
-        Component component;
+        testing::BoardComponent component;
         std::string_view reference = board.keep(input.text());
         if (flags & 1) component.Desc = board.keep(input.text());
         if (flags & 2) component.ID = board.keep(input.text());
@@ -119,8 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const unsigned nets = input.byte() % 7;
     for (unsigned n = 0; n < nets; ++n) {
         std::string name = input.text();
-        std::vector<PinRef> items(input.byte() % 5);
-        for (PinRef& item : items) item = input.text();
+        std::vector<std::string> items(input.byte() % 5);
+        for (std::string& item : items) item = input.text();
         board.nets.emplace(std::move(name), std::move(items));
     }
     board.endWithAPlainItem();
@@ -135,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string& text : board.storage) sameMeaning(text);
     for (const auto& [name, items] : board.nets) {
         sameMeaning(name);
-        for (const std::string& item : items) sameMeaning(item);
+        for (const std::string& item : items) sameMeaning(Board::itemText(item));
     }
 
     // Plain scalars are checked against the document's rule only: where a YAML 1.1 reader goes
@@ -145,12 +143,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!back.problems.empty()) failWith(testing::joinProblems(back.problems), document);
     if (!back.document || *back.document != board.expected()) failWith("the tables differ", document);
 
-    // The same document when the builder hands over the nets in key order.
-    Schematic sorted;
-    sorted.Components = board.components;
-    sorted.Nets = &board.nets;
-    for (const auto& entry : board.nets) sorted.NetOrder.push_back(&entry);
-    sortInKeyOrder(sorted.NetOrder, [](const NetTable::value_type* entry) { return std::string_view(entry->first); });
-    if (writeSchematicDocument(sorted) != document) failWith("the document differs with sorted nets", document);
     return 0;
 }

@@ -11,10 +11,10 @@
 namespace wirebrief {
 namespace {
 
-// How often a marker occurs, up to a million: an upper bound on the entries a table will get (or
-// enough of them), for reserving it.
+// How often a marker occurs, up to four million: an upper bound on the entries a table will get
+// (or enough of them), for reserving it.
 std::size_t countOccurrences(std::string_view text, std::string_view marker) {
-    constexpr std::size_t kEnough = std::size_t{1} << 20;
+    constexpr std::size_t kEnough = std::size_t{4} << 20;
     std::size_t count = 0;
     for (std::size_t at = text.find(marker); at != std::string_view::npos && count < kEnough;
          at = text.find(marker, at + marker.size())) {
@@ -71,11 +71,9 @@ void readNets(std::string_view content, NetTable& nets) {
     const std::string_view text = content.substr(marker);
     auto offset = [&](std::string_view piece) { return static_cast<std::size_t>(piece.data() - text.data()); };
 
-    // Every pin token holds one ".": their count bounds the pins (the reservation is capped, so
-    // that text full of dots reserves nothing much).
-    constexpr std::size_t kMostPinsReserved = std::size_t{4} << 20;
-    const auto dots = static_cast<std::size_t>(std::count(text.begin(), text.end(), '.'));
-    nets.reserve(countOccurrences(text, "*SIGNAL*"), std::min(dots, kMostPinsReserved));
+    // Every pin token holds one ".": their count bounds the pins (capped, so that text full of
+    // dots reserves nothing much).
+    nets.reserve(countOccurrences(text, "*SIGNAL*"), countOccurrences(text, "."));
     SignalHeaderFinder headers(text);
     SectionLineFinder sections(text);
     std::string_view header[2], next[2];

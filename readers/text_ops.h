@@ -19,10 +19,8 @@ std::string lowerCase(std::string_view text);
 // True when the text, trimmed and lower-cased, is "true" (the rule of every "depop" value).
 bool isTrueText(std::string_view text);
 
-// All pieces between separators, empty ones included; an empty text gives one empty piece.
-std::vector<std::string_view> splitText(std::string_view text, char separator);
-
-// The same pieces, one call of visit(piece) each, without building a list.
+// All pieces between separators, empty ones included (an empty text gives one empty piece), one
+// call of visit(piece) each.
 template <class Visit>
 void forEachPiece(std::string_view text, char separator, Visit&& visit) {
     std::size_t start = 0;

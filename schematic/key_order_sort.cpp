@@ -2,11 +2,11 @@
 // and reads digit runs on every comparison; most keys are short ASCII, for which two paths give
 // the same order far more cheaply:
 //
-//   - small sets (a component's pins: at most kSmallSort keys) of simple keys — ASCII letters,
-//     then at most 18 ASCII digits ("R12", "GND", "7") — sort by a tuple that needs no decoding;
-//   - large sets of ASCII keys (the designators, the net names) sort by their sort forms, byte
-//     strings that compare bytewise as the keys compare in key order, so that most comparisons
-//     end in the first sixteen bytes.
+//   - sets of simple keys — ASCII letters, then at most 18 ASCII digits ("R12", "GND", "7"): a
+//     component's pins, most designators — sort by a tuple that needs no decoding;
+//   - other sets of ASCII keys (net names such as "N$12" or "+3V3") sort by their sort forms,
+//     byte strings that compare bytewise as the keys compare in key order, so that most
+//     comparisons end in the first sixteen bytes.
 //
 // Every other set takes the general path: bytewise first, then a merge sort by the comparator
 // (schematic/safe_sort.h), whose result depends only on the set of keys.
@@ -31,6 +31,8 @@ bool splitSimpleKey(std::string_view text, SimpleKey& key) {
     std::size_t i = 0;
     while (i < text.size() && ((text[i] >= 'A' && text[i] <= 'Z') || (text[i] >= 'a' && text[i] <= 'z'))) ++i;
     key.letters = text.substr(0, i);
+    key.head = 0;
+    for (std::size_t k = 0; k < 8; ++k) key.head = (key.head << 8) | (k < i ? static_cast<unsigned char>(text[k]) : 0u);
     key.value = 0;
     key.digits = i == text.size() ? -1 : static_cast<int>(text.size() - i);
     if (text.size() - i > 18) return false;
@@ -41,11 +43,14 @@ bool splitSimpleKey(std::string_view text, SimpleKey& key) {
     return true;
 }
 
-bool simpleKeyLess(const SimpleKey& a, const SimpleKey& b) {
-    if (int c = a.letters.compare(b.letters); c != 0) return c < 0;
-    if (a.digits < 0 || b.digits < 0) return a.digits < b.digits;
-    if (a.value != b.value) return a.value < b.value;
-    return a.digits < b.digits;
+int compareSimpleKeys(const SimpleKey& a, const SimpleKey& b) {
+    if (a.head != b.head) return a.head < b.head ? -1 : 1;
+    if (a.letters.size() > 8 || b.letters.size() > 8) {
+        if (const int c = a.letters.compare(b.letters); c != 0) return c < 0 ? -1 : 1;
+    }
+    if (a.digits < 0 || b.digits < 0) return a.digits == b.digits ? 0 : (a.digits < b.digits ? -1 : 1);
+    if (a.value != b.value) return a.value < b.value ? -1 : 1;
+    return a.digits == b.digits ? 0 : (a.digits < b.digits ? -1 : 1);
 }
 
 // The sort form of an ASCII key. The key is read as tokens: runs of digits and single other
@@ -119,57 +124,6 @@ bool isAscii(std::string_view text) {
     return true;
 }
 
-std::vector<uint32_t> identity(std::size_t n) {
-    std::vector<uint32_t> order(n);
-    for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<uint32_t>(i);
-    return order;
-}
-
-// Small sets of simple keys: one sort by the tuple, which is the key order for them.
-bool sortSimpleKeys(std::span<const std::string_view> keys, std::vector<uint32_t>& order) {
-    SimpleKey split[kSmallSort];
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        if (!splitSimpleKey(keys[i], split[i])) return false;
-    }
-    std::sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) { return simpleKeyLess(split[x], split[y]); });
-    return true;
-}
-
-// ASCII keys: sorted once by their sort forms, which compare bytewise as the keys do in key order
-// (a strict total order on them).
-void sortAsciiKeys(std::span<const std::string_view> keys, std::vector<uint32_t>& order) {
-    struct Form {
-        uint64_t head, next;  // the first sixteen bytes, big-endian: most comparisons end here
-        uint32_t at, length;
-        uint32_t key;
-    };
-    std::string forms;
-    std::size_t textBytes = 0;
-    for (std::string_view key : keys) textBytes += key.size();
-    forms.reserve(3 * textBytes + 16 * keys.size());
-    std::vector<Form> sorted(keys.size());
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        const std::size_t at = forms.size();
-        appendAsciiSortForm(keys[i], forms);
-        sorted[i] = Form{0, 0, static_cast<uint32_t>(at), static_cast<uint32_t>(forms.size() - at), static_cast<uint32_t>(i)};
-    }
-    const std::string_view all(forms);
-    for (Form& f : sorted) {
-        const std::string_view form = all.substr(f.at, f.length);
-        f.head = headOf(form);
-        f.next = form.size() > 8 ? headOf(form.substr(8)) : 0;
-    }
-    std::sort(sorted.begin(), sorted.end(), [&](const Form& x, const Form& y) {
-        if (x.head != y.head) return x.head < y.head;
-        if (x.next != y.next) return x.next < y.next;
-        if (x.length <= 16 || y.length <= 16) return x.length < y.length;
-        const std::size_t common = std::min(x.length, y.length) - 16;
-        const int c = std::memcmp(all.data() + x.at + 16, all.data() + y.at + 16, common);
-        return c != 0 ? c < 0 : x.length < y.length;
-    });
-    for (std::size_t i = 0; i < sorted.size(); ++i) order[i] = sorted[i].key;
-}
-
 // Any keys: bytewise first, a total order, so that the merge sort by the comparator starts from
 // an order that depends only on the set of keys.
 void sortAnyKeys(std::span<const std::string_view> keys, std::vector<uint32_t>& order) {
@@ -181,19 +135,73 @@ void sortAnyKeys(std::span<const std::string_view> keys, std::vector<uint32_t>& 
 
 }  // namespace key_order_detail
 
+void KeyOrderSorter::sort(std::span<const std::string_view> keys, std::vector<uint32_t>& order) {
+    order.resize(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) order[i] = static_cast<uint32_t>(i);
+    if (keys.size() < 2 || sortSimpleKeys(keys, order)) return;
+    if (!std::all_of(keys.begin(), keys.end(), key_order_detail::isAscii)) {
+        key_order_detail::sortAnyKeys(keys, order);
+        return;
+    }
+    // ASCII keys, of which some are not simple: the simple ones by their tuples, the others by
+    // their sort forms, then the two runs merged (on ASCII keys the key order is a total order).
+    const auto firstOther = std::stable_partition(order.begin(), order.end(), [&](uint32_t at) {
+        return key_order_detail::splitSimpleKey(keys[at], simple_[at]);
+    });
+    std::sort(order.begin(), firstOther,
+              [&](uint32_t x, uint32_t y) { return key_order_detail::simpleKeyLess(simple_[x], simple_[y]); });
+    others_.assign(firstOther, order.end());
+    sortAsciiKeys(keys, others_);
+    std::copy(others_.begin(), others_.end(), firstOther);
+    std::inplace_merge(order.begin(), firstOther, order.end(),
+                       [&](uint32_t x, uint32_t y) { return compareKeyOrder(keys[x], keys[y]) < 0; });
+}
+
+// Simple keys: one sort by the tuple, which is the key order for them.
+bool KeyOrderSorter::sortSimpleKeys(std::span<const std::string_view> keys, std::vector<uint32_t>& order) {
+    simple_.resize(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (!key_order_detail::splitSimpleKey(keys[i], simple_[i])) return false;
+    }
+    std::sort(order.begin(), order.end(),
+              [&](uint32_t x, uint32_t y) { return key_order_detail::simpleKeyLess(simple_[x], simple_[y]); });
+    return true;
+}
+
+// ASCII keys (those at the positions in `order`): sorted once by their sort forms, which compare
+// bytewise as the keys do in key order (a strict total order on them).
+void KeyOrderSorter::sortAsciiKeys(std::span<const std::string_view> keys, std::vector<uint32_t>& order) {
+    using key_order_detail::headOf;
+    forms_.clear();
+    std::size_t textBytes = 0;
+    for (uint32_t at : order) textBytes += keys[at].size();
+    forms_.reserve(3 * textBytes + 16 * order.size());
+    sortedForms_.resize(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const std::size_t at = forms_.size();
+        key_order_detail::appendAsciiSortForm(keys[order[i]], forms_);
+        sortedForms_[i] = Form{0, 0, static_cast<uint32_t>(at), static_cast<uint32_t>(forms_.size() - at), order[i]};
+    }
+    const std::string_view all(forms_);
+    for (Form& f : sortedForms_) {
+        const std::string_view form = all.substr(f.at, f.length);
+        f.head = headOf(form);
+        f.next = form.size() > 8 ? headOf(form.substr(8)) : 0;
+    }
+    std::sort(sortedForms_.begin(), sortedForms_.end(), [&](const Form& x, const Form& y) {
+        if (x.head != y.head) return x.head < y.head;
+        if (x.next != y.next) return x.next < y.next;
+        if (x.length <= 16 || y.length <= 16) return x.length < y.length;
+        const std::size_t common = std::min(x.length, y.length) - 16;
+        const int c = std::memcmp(all.data() + x.at + 16, all.data() + y.at + 16, common);
+        return c != 0 ? c < 0 : x.length < y.length;
+    });
+    for (std::size_t i = 0; i < sortedForms_.size(); ++i) order[i] = sortedForms_[i].key;
+}
+
 std::vector<uint32_t> keyOrderPermutation(std::span<const std::string_view> keys) {
-    namespace detail = key_order_detail;
-    std::vector<uint32_t> order = detail::identity(keys.size());
-    if (keys.size() < 2) return order;
-    if (keys.size() <= detail::kSmallSort) {
-        if (!detail::sortSimpleKeys(keys, order)) detail::sortAnyKeys(keys, order);
-        return order;
-    }
-    if (std::all_of(keys.begin(), keys.end(), detail::isAscii)) {
-        detail::sortAsciiKeys(keys, order);
-    } else {
-        detail::sortAnyKeys(keys, order);
-    }
+    std::vector<uint32_t> order;
+    KeyOrderSorter().sort(keys, order);
     return order;
 }
 

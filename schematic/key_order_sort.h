@@ -1,16 +1,17 @@
 #pragma once
-// The pieces of the key order's fast sort paths that the tests hold equal to the comparator
-// (schematic/key_order_sort.cpp says what each path gains).
+// The sort paths of the key order (schematic/key_order_sort.cpp says what each path gains), and
+// the pieces of them that the tests hold equal to the comparator.
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
-namespace wirebrief::key_order_detail {
+namespace wirebrief {
 
-// Sets of at most this many keys may take the simple-key path.
-inline constexpr std::size_t kSmallSort = 16;
+namespace key_order_detail {
 
 // Keys of the commonest shape — ASCII letters, then at most 18 ASCII digits ("R12", "GND", "PA0",
 // "7") — compare in key order exactly as the tuple (letters bytewise, no digits first, value of
@@ -18,6 +19,7 @@ inline constexpr std::size_t kSmallSort = 16;
 // digit-run arithmetic per comparison.
 struct SimpleKey {
     std::string_view letters;
+    uint64_t head = 0;  // the first eight letters, big-endian, zeros after: most comparisons end here
     uint64_t value = 0;
     int digits = -1;  // -1: no digits
 };
@@ -25,10 +27,37 @@ struct SimpleKey {
 // Splits a key of the simple shape; false for any other key.
 bool splitSimpleKey(std::string_view text, SimpleKey& key);
 
-bool simpleKeyLess(const SimpleKey& a, const SimpleKey& b);
+// -1, 0 or 1: the tuple order; 0 exactly when the two keys are the same text.
+int compareSimpleKeys(const SimpleKey& a, const SimpleKey& b);
+inline bool simpleKeyLess(const SimpleKey& a, const SimpleKey& b) { return compareSimpleKeys(a, b) < 0; }
 
 // Appends the sort form of a key made of ASCII characters only: two such keys compare bytewise
 // by their sort forms exactly as they compare in key order.
 void appendAsciiSortForm(std::string_view key, std::string& out);
 
-}  // namespace wirebrief::key_order_detail
+}  // namespace key_order_detail
+
+// Sorts sets of keys into key order (schematic/key_order.h), reusing its working room from one
+// set to the next. Not thread-safe: one sorter per thread.
+class KeyOrderSorter {
+public:
+    // Fills `order` with the positions of the keys in key order. The result depends only on the
+    // set of keys, never on the order in which they are given.
+    void sort(std::span<const std::string_view> keys, std::vector<uint32_t>& order);
+
+private:
+    bool sortSimpleKeys(std::span<const std::string_view> keys, std::vector<uint32_t>& order);
+    void sortAsciiKeys(std::span<const std::string_view> keys, std::vector<uint32_t>& order);
+
+    struct Form {
+        uint64_t head, next;  // the first sixteen bytes, big-endian: most comparisons end here
+        uint32_t at, length;
+        uint32_t key;
+    };
+    std::vector<key_order_detail::SimpleKey> simple_;
+    std::vector<uint32_t> others_;
+    std::string forms_;
+    std::vector<Form> sortedForms_;
+};
+
+}  // namespace wirebrief

@@ -5,6 +5,7 @@
 
 #include "base/parallel.h"
 #include "schematic/key_order.h"
+#include "schematic/key_order_sort.h"
 #include "schematic/pin_order.h"
 
 namespace wirebrief {
@@ -14,6 +15,7 @@ struct PinEntry {
     PinNumberKey num;
     std::string_view key;
     uint32_t netRank;
+    key_order_detail::SimpleKey simpleKey;  // when the key has the simple shape
 };
 
 // A total order: pin-number order, then the net's rank (so that of one pin listed in several
@@ -49,16 +51,38 @@ public:
             }
         }
         entries_.clear();
-        for (const auto& use : uses) entries_.push_back(PinEntry{PinNumberKey(use.Pin), pinKey(names, use.Pin), use.NetRank});
+        bool simple = true;
+        for (const auto& use : uses) {
+            PinEntry& entry = entries_.emplace_back(PinEntry{PinNumberKey(use.Pin), pinKey(names, use.Pin), use.NetRank, {}});
+            simple = simple && key_order_detail::splitSimpleKey(entry.key, entry.simpleKey);
+        }
+        ComponentPin* out = pins_.data() + assignment_.firstUseOf(part);
+        if (simple) return buildFromSimpleKeys(out);
         std::sort(entries_.begin(), entries_.end(), pinEntryLess);
         keepLastOfEachKey();
-        sortInKeyOrder(kept_, [](const PinEntry* entry) { return entry->key; });
-        ComponentPin* out = pins_.data() + assignment_.firstUseOf(part);
-        for (const PinEntry* entry : kept_) *out++ = ComponentPin{entry->key, netOrder_[entry->netRank]};
+        keys_.clear();
+        for (const PinEntry* entry : kept_) keys_.push_back(entry->key);
+        sorter_.sort(keys_, order_);
+        for (uint32_t at : order_) *out++ = ComponentPin{kept_[at]->key, netOrder_[kept_[at]->netRank]};
         return static_cast<uint32_t>(kept_.size());
     }
 
 private:
+    // Keys of the simple shape (schematic/key_order_sort.h), the commonest by far: one sort by key
+    // order and, among entries of the same key, the order above; the last entry of each key wins.
+    uint32_t buildFromSimpleKeys(ComponentPin* out) {
+        std::sort(entries_.begin(), entries_.end(), [](const PinEntry& a, const PinEntry& b) {
+            const int c = key_order_detail::compareSimpleKeys(a.simpleKey, b.simpleKey);
+            return c != 0 ? c < 0 : pinEntryLess(a, b);
+        });
+        uint32_t count = 0;
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            if (i + 1 < entries_.size() && entries_[i + 1].key == entries_[i].key) continue;
+            out[count++] = ComponentPin{entries_[i].key, netOrder_[entries_[i].netRank]};
+        }
+        return count;
+    }
+
     // Of the entries of one key, the last in the sorted list wins.
     void keepLastOfEachKey() {
         kept_.clear();
@@ -87,6 +111,9 @@ private:
     std::vector<PinEntry> entries_;
     std::vector<const PinEntry*> kept_;
     std::vector<std::pair<std::string_view, uint32_t>> byKey_;
+    std::vector<std::string_view> keys_;
+    std::vector<uint32_t> order_;
+    KeyOrderSorter sorter_;
 };
 
 }  // namespace
@@ -98,6 +125,7 @@ Schematic mergeSchematic(const PartTable& parts, const PinNameTable& pinNames, c
     Schematic schematic;
     schematic.Nets = &nets;
     schematic.NetOrder = assignment.takeNetsInKeyOrder();
+    schematic.DerivedTexts = assignment.takeDerivedTexts();
     // Each part's pins go where its uses begin: the parts are built apart, on every thread.
     schematic.Pins.resize(assignment.useCount());
     std::vector<uint32_t> pinCounts(parts.size());

@@ -1,6 +1,9 @@
 #include "schematic/pin_assignment.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
+#include <optional>
 
 #include "schematic/key_order.h"
 
@@ -14,22 +17,82 @@ struct Owner {
     std::size_t length = 0;  // of the owning designator: the whole designator, or a prefix
 };
 
-Owner ownerOf(const PartTable& parts, std::string_view designator) {
-    if (const uint32_t part = parts.find(designator); part != TextIndex::kNone) return {part, designator.size()};
-    for (std::size_t cut = designator.rfind('-'); cut != std::string_view::npos && cut > 0;
-         cut = designator.rfind('-', cut - 1)) {
-        if (const uint32_t part = parts.find(designator.substr(0, cut)); part != TextIndex::kNone) return {part, cut};
+// The part designators by a hash that extends from a prefix to the next byte in O(1), so that
+// every prefix of a designator is looked up in one pass: the work for a designator is bounded by
+// the longest part designator, whatever its dashes. (The hash's multiplier is drawn per process,
+// so a hostile input cannot be built to collide.)
+class PrefixOwners {
+public:
+    explicit PrefixOwners(const PartTable& parts) : parts_(parts) {
+        multiplier_ = (hashText("prefix owners") | 1) * 2 + 1;
+        const std::size_t capacity = std::bit_ceil(std::max<std::size_t>(16, parts.size() * 2));
+        slots_.assign(capacity, 0);
+        for (uint32_t part = 0; part < parts.size(); ++part) {
+            const std::string_view designator = parts.designator(part);
+            longest_ = std::max(longest_, designator.size());
+            uint64_t hash = kStart;
+            for (char c : designator) hash = extend(hash, c);
+            std::size_t slot = hash & (capacity - 1);
+            while (slots_[slot] != 0) slot = (slot + 1) & (capacity - 1);
+            slots_[slot] = (hash & kTagMask) | (static_cast<uint64_t>(part) + 1);
+        }
     }
-    return {};
-}
+
+    // The longest proper prefix of the designator that ends before a "-" and is a part.
+    Owner find(std::string_view designator) const {
+        Owner owner;
+        const std::size_t mask = slots_.size() - 1;
+        const std::size_t limit = std::min(designator.size(), longest_ + 1);
+        uint64_t hash = kStart;
+        for (std::size_t i = 0; i < limit; ++i) {
+            if (designator[i] == '-' && i > 0) {
+                const uint64_t tag = hash & kTagMask;
+                for (std::size_t slot = hash & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
+                    if ((slots_[slot] & kTagMask) != tag) continue;
+                    const auto part = static_cast<uint32_t>((slots_[slot] & 0xFFFFFFFFULL) - 1);
+                    if (parts_.designator(part) == designator.substr(0, i)) {
+                        owner = Owner{part, i};
+                        break;
+                    }
+                }
+            }
+            hash = extend(hash, designator[i]);
+        }
+        return owner;
+    }
+
+private:
+    static constexpr uint64_t kStart = 0x9E3779B97F4A7C15ULL;
+    static constexpr uint64_t kTagMask = 0xFFFFFFFF00000000ULL;
+    // The slot index takes the low bits, the tag the high ones: mixed after each byte.
+    uint64_t extend(uint64_t hash, char byte) const {
+        hash = (hash + static_cast<unsigned char>(byte)) * multiplier_;
+        return hash ^ (hash >> 29);
+    }
+
+    const PartTable& parts_;
+    uint64_t multiplier_ = 0;
+    std::vector<uint64_t> slots_;  // the high 32 bits of the hash, and the part + 1
+    std::size_t longest_ = 0;
+};
 
 }  // namespace
 
 PinAssignment::PinAssignment(const PartTable& parts, const NetTable& nets) {
     netsInKeyOrder_ = keyOrderPermutation(nets.names());
 
+    // Most designators are parts themselves; the prefixes are looked up only for the others.
     std::vector<Owner> owners(nets.designators().size());
-    for (uint32_t d = 0; d < owners.size(); ++d) owners[d] = ownerOf(parts, nets.designators().text(d));
+    std::optional<PrefixOwners> prefixOwners;
+    for (uint32_t d = 0; d < owners.size(); ++d) {
+        const std::string_view designator = nets.designators().text(d);
+        if (const uint32_t part = parts.find(designator); part != TextIndex::kNone) {
+            owners[d] = Owner{part, designator.size()};
+        } else if (designator.find('-') != std::string_view::npos) {
+            if (!prefixOwners) prefixOwners.emplace(parts);
+            owners[d] = prefixOwners->find(designator);
+        }
+    }
 
     // Count each part's uses, then place them: a counting sort by part.
     firstUse_.assign(parts.size() + 1, 0);

@@ -31,6 +31,8 @@ public:
     // The nets, by id, in key order of their names.
     const std::vector<uint32_t>& netsInKeyOrder() const { return netsInKeyOrder_; }
     std::vector<uint32_t> takeNetsInKeyOrder() { return std::move(netsInKeyOrder_); }
+    // The pin numbers the assignment derived: whatever keeps using them takes them.
+    std::unique_ptr<Arena> takeDerivedTexts() { return std::move(arena_); }
 
     // The PinRefs that belong to a part: nets in key order, then the order of each net's list.
     std::span<const PinUse> pinsOf(uint32_t part) const {

@@ -4,6 +4,7 @@
 // the tables it was built from, which must outlive it and stay unchanged while it is used.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,9 @@ struct Schematic {
     // "nets": the run's NetTable itself, listed in NetOrder: its nets in key order of their names.
     const NetTable* Nets = nullptr;
     std::vector<uint32_t> NetOrder;
+    // Pin numbers derived from the nets' texts ("A-3" of "J1-A-3" owned by J1), which Pins' keys
+    // may view into.
+    std::unique_ptr<Arena> DerivedTexts;
 
     std::span<const ComponentPin> pinsOf(const Component& component) const {
         return std::span<const ComponentPin>(Pins).subspan(component.FirstPin, component.PinCount);

@@ -97,6 +97,9 @@ public:
     const TextIndex& designators() const { return designators_; }
     std::string_view designator(const PinRef& pin) const { return designators_.text(pin.Designator); }
 
+    // For texts a reader derives: they live as long as the table.
+    Arena& arena() { return *arena_; }
+
 private:
     struct List {
         uint32_t first = 0;
@@ -142,6 +145,9 @@ public:
 
     // The name of a pin in a component's list, if it has one.
     static std::optional<std::string_view> nameOf(std::span<const PinName> pins, std::string_view number);
+
+    // For texts a reader derives: they live as long as the table.
+    Arena& arena() { return *arena_; }
 
 private:
     struct List {

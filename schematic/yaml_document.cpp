@@ -114,6 +114,11 @@ private:
     bool writeKey(std::string_view key, unsigned column) {
         const ScalarStyle style = chooseScalarStyle(key);
         startLine(column);
+        if (style == ScalarStyle::Plain && key.size() <= kLongKey) {  // the common case
+            out_.append(key);
+            out_.push_back(':');
+            return false;
+        }
         if (!needsExplicitKey(key, style)) {
             appendScalar(out_, key, style, column, kKeyStep);
             out_.push_back(':');

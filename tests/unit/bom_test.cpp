@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "readers/bom.h"
+#include "unit/support/table_maps.h"
 #include "unit/support/compound_file_builder.h"
 #include "unit/support/workbook_builder.h"
 
@@ -29,12 +30,12 @@ const std::vector<std::string> kHeader = {"Ref Designator", "Description", "Part
 std::string describe(const Result<PartTable>& table) {
     if (!table) return "error: " + table.error();
     std::vector<std::string> entries;
-    for (const auto& [reference, part] : table.value()) {
+    for (const auto& [reference, part] : testing::toMap(table.value())) {
         std::string entry = reference + "{";
-        if (part.description) entry += "desc=" + *part.description + ";";
-        if (part.part_number) entry += "pn=" + *part.part_number + ";";
-        if (part.depop) entry += std::string("depop=") + (*part.depop ? "true" : "false") + ";";
-        if (part.internal_id) entry += "iid=" + *part.internal_id + ";";
+        if (part.Description) entry += "desc=" + *part.Description + ";";
+        if (part.PartNumber) entry += "pn=" + *part.PartNumber + ";";
+        if (part.Depop) entry += std::string("depop=") + (*part.Depop ? "true" : "false") + ";";
+        if (part.InternalID) entry += "iid=" + *part.InternalID + ";";
         entries.push_back(entry + "}");
     }
     std::sort(entries.begin(), entries.end());

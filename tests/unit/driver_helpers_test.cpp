@@ -7,9 +7,10 @@
 
 #include "driver/content_markers.h"
 #include "driver/detect_mode.h"
-#include "driver/heap_reserve.h"
+#include "base/file_read.h"
 #include "driver/paths.h"
 #include "driver/run_report.h"
+#include "unit/support/table_maps.h"
 
 namespace wirebrief {
 namespace {
@@ -36,24 +37,16 @@ TEST(Paths, ExtensionAndProjectName) {
     }
 }
 
-TEST(HeapReserve, SizesOnlyRegularFilesAndNeverFails) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "wirebrief-heap-reserve-test";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir / "sub");
-    std::ofstream(dir / "a.asc") << std::string(1000, 'a');
-    std::ofstream(dir / "b.xlsx") << std::string(24, 'b');
-    const std::string a = (dir / "a.asc").string(), b = (dir / "b.xlsx").string();
-    EXPECT_EQ(regularFileBytes({a, b}), 1024u);
-    EXPECT_EQ(regularFileBytes({a, (dir / "sub").string(), (dir / "missing").string(), "/dev/null"}), 1000u);
-    EXPECT_EQ(regularFileBytes({}), 0u);
-
-    // The heap grown ahead serves small and large blocks alike.
-    reserveHeapFor(std::size_t{1} << 40);
-    reserveHeapFor(0);
-    std::vector<std::vector<char>> blocks;
-    for (std::size_t size = 1; size <= (std::size_t{64} << 20); size *= 4) blocks.emplace_back(size, 'x');
-    for (const auto& block : blocks) EXPECT_EQ(block.back(), 'x');
-    std::filesystem::remove_all(dir);
+TEST(FileRead, ErrorsNameTheOperationThePathAndTheReason) {
+    auto missing = readWholeFile("/nonexistent/board.asc");
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error(), "open /nonexistent/board.asc: no such file or directory");
+    auto directory = readWholeFile("/");
+    ASSERT_FALSE(directory.ok());
+    EXPECT_EQ(directory.error(), "read /: is a directory");
+    auto empty = readWholeFile("/dev/null");
+    ASSERT_TRUE(empty.ok());
+    EXPECT_EQ(empty->size(), 0u);
 }
 
 TEST(ContentMarkers, ExactByteSearches) {
@@ -67,12 +60,12 @@ TEST(ContentMarkers, ExactByteSearches) {
 }
 
 std::vector<std::string> warningsFor(const PartTable& parts, const NetTable& nets) {
-    return unmatchedPartWarnings(PinAssignment(parts, nets));
+    return unmatchedPartWarnings(parts, PinAssignment(parts, nets));
 }
 
 TEST(RunReport, UnmatchedPartsUseTheLongestDesignator) {
-    PartTable parts{{"J1", {}}, {"J1-A", {}}, {"U10", {}}, {"C2", {}}, {"C10", {}}, {"R1", {}}};
-    NetTable nets{{"N", {"J1-A-3", "U1-5", "X"}}};
+    const PartTable parts = testing::makeParts({{"J1", {}}, {"J1-A", {}}, {"U10", {}}, {"C2", {}}, {"C10", {}}, {"R1", {}}});
+    const NetTable nets = testing::makeNets({{"N", {"J1-A-3", "U1-5", "X"}}});
     // J1-A-3 belongs to J1-A only; U1-5 is not U10's.
     EXPECT_EQ(warningsFor(parts, nets),
               (std::vector<std::string>{"Part C2 in BOM but not found in Netlist",
@@ -83,12 +76,10 @@ TEST(RunReport, UnmatchedPartsUseTheLongestDesignator) {
 }
 
 TEST(RunReport, ShowsAtMostTwentyWarnings) {
-    PartTable parts;
-    NetTable nets{{"A", {}}};
     auto report = [&](int count) {
         std::vector<std::string> warnings;
         for (int i = 0; i < count; ++i) warnings.push_back("w" + std::to_string(i));
-        return formatRunReport("board", "pads", parts, nets, warnings);
+        return formatRunReport("board", "pads", 0, 1, warnings);
     };
     EXPECT_EQ(report(0),
               "--- Processing project: board (Mode: pads) ---\nTotal Parts: 0\nTotal Nets:  1\nWarnings:   None\n");

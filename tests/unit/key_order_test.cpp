@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "schematic/key_order.h"
+#include "schematic/key_order_sort.h"
 #include "schematic/safe_sort.h"
 
 namespace wirebrief {

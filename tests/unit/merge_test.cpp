@@ -3,53 +3,40 @@
 #include <algorithm>
 #include <map>
 
+#include "schematic/key_order.h"
 #include "schematic/merge.h"
 #include "schematic/pin_order.h"
-#include "schematic/pin_owner.h"
+#include "unit/support/table_maps.h"
 
 namespace wirebrief {
 namespace {
 
+using testing::makeNets;
+using testing::makeParts;
+using testing::makePinNames;
+using testing::partText;
 using PinMapView = std::map<std::string, std::string>;
+using Flat = testing::ComponentText;
 
-// The merge result as ordered maps, for comparisons.
-struct Flat {
-    std::string desc, id, intId;
-    bool depop = false;
-    PinMapView pins;
-    bool operator==(const Flat&) const = default;
-};
-
-std::map<std::string, Flat> flatten(const Schematic& s) {
-    std::map<std::string, Flat> out;
-    for (const auto& [ref, c] : s.Components) {
-        Flat f{std::string(c.Desc), std::string(c.ID), std::string(c.IntID), c.Depop, {}};
-        for (const auto& [key, net] : c.Pins) {
-            EXPECT_TRUE(f.pins.emplace(key, net).second) << "duplicate pin key " << key;
-        }
-        EXPECT_TRUE(out.emplace(ref, f).second) << "duplicate component " << ref;
-    }
-    return out;
+Schematic merge(const PartTable& parts, const PinNameTable& names, const NetTable& nets, Variant variant) {
+    return mergeSchematic(parts, names, nets, PinAssignment(parts, nets), variant);
 }
 
-PartAttributes part(std::string desc = "", std::string id = "", std::optional<bool> depop = {},
-                    std::optional<std::string> intId = {}) {
-    PartAttributes a;
-    a.description = std::move(desc);
-    a.part_number = std::move(id);
-    a.depop = depop;
-    a.internal_id = std::move(intId);
-    return a;
+std::map<std::string, Flat> flatten(const Schematic& s) { return testing::toMap(s); }
+
+testing::PartText part(std::string desc = "", std::string id = "", std::optional<bool> depop = {},
+                       std::optional<std::string> intId = {}) {
+    return partText(std::move(desc), std::move(id), depop, std::move(intId));
 }
 
 TEST(Merge, ExampleBoardInBothVariants) {
-    PartTable parts{{"C10", part("CAP 100nF 50V X7R", "100234")},
-                    {"R1", part("RES 10K 1%", "RC-10K")},
-                    {"U2", part("MCU: 32-bit, 64 KB flash", "MCU-64K", true, "7001")}};
-    PinNameTable names{{"U2", {{"4", "GND"}, {"9", "GND"}, {"8", "VCC"}}}};
-    NetTable nets{{"GND", {"C10-2", "U2-4", "U2-9"}}, {"VCC", {"C10-1", "R1-1", "U2-8"}}};
+    const PartTable parts = makeParts({{"C10", part("CAP 100nF 50V X7R", "100234")},
+                                       {"R1", part("RES 10K 1%", "RC-10K")},
+                                       {"U2", part("MCU: 32-bit, 64 KB flash", "MCU-64K", true, "7001")}});
+    const PinNameTable names = makePinNames({{"U2", {{"4", "GND"}, {"9", "GND"}, {"8", "VCC"}}}});
+    const NetTable nets = makeNets({{"GND", {"C10-2", "U2-4", "U2-9"}}, {"VCC", {"C10-1", "R1-1", "U2-8"}}});
 
-    Schematic show = mergeSchematic(parts, names, nets, "show");
+    Schematic show = merge(parts, names, nets, Variant::Show);
     EXPECT_EQ(show.Nets, &nets);
     std::map<std::string, Flat> expected{
         {"C10", {"CAP 100nF 50V X7R", "100234", "", false, {{"1", "VCC"}, {"2", "GND"}}}},
@@ -59,19 +46,29 @@ TEST(Merge, ExampleBoardInBothVariants) {
     EXPECT_EQ(flatten(show), expected);
 
     expected.erase("U2");
-    EXPECT_EQ(flatten(mergeSchematic(parts, names, nets, "hide")), expected);
-    // Any other variant neither leaves out nor marks.
-    auto other = flatten(mergeSchematic(parts, names, nets, "Show"));
-    EXPECT_FALSE(other.at("U2").depop);
+    EXPECT_EQ(flatten(merge(parts, names, nets, Variant::Hide)), expected);
+}
+
+TEST(Merge, TheRecordIsInDocumentOrder) {
+    const PartTable parts = makeParts({{"R1", {}}, {"C10", {}}, {"U1", {}}, {"C2", {}}});
+    const NetTable nets = makeNets({{"N$10", {"U1-10", "U1-2", "U1-GND", "U1-A1"}}, {"N$2", {"C2-1"}}, {"GND", {"U1-1"}}});
+    const Schematic s = merge(parts, PinNameTable(), nets, Variant::Show);
+    std::vector<std::string_view> designators, pins, netNames;
+    for (const Component& c : s.Components) designators.push_back(c.Designator);
+    for (const ComponentPin& pin : s.pinsOf(s.Components.back())) pins.push_back(pin.Key);
+    for (uint32_t net : s.NetOrder) netNames.push_back(nets.name(net));
+    EXPECT_EQ(designators, (std::vector<std::string_view>{"C2", "C10", "R1", "U1"}));
+    EXPECT_EQ(pins, (std::vector<std::string_view>{"1", "2", "10", "A1", "GND"}));
+    EXPECT_EQ(netNames, (std::vector<std::string_view>{"GND", "N$2", "N$10"}));
 }
 
 TEST(Merge, PinKeys) {
-    PartTable parts{{"U1", {}}, {"R1", {}}, {"Q1", {}}};
-    PinNameTable names{{"U1", {{"1", "N/A"}, {"2", ""}, {"3", "3"}, {"4", "GND"}, {"9", "GND"}, {"5", "7"}}},
-                       {"Q1", {{"1", "B"}}}};
-    NetTable nets{{"GND", {"U1-4"}}, {"AGND", {"U1-9"}}, {"N1", {"U1-1", "U1-2", "U1-3", "R1-1", "Q1-2"}},
-                  {"N7", {"U1-7"}}, {"N5", {"U1-5"}}};
-    auto flat = flatten(mergeSchematic(parts, names, nets, "show"));
+    const PartTable parts = makeParts({{"U1", {}}, {"R1", {}}, {"Q1", {}}});
+    const PinNameTable names = makePinNames(
+        {{"U1", {{"1", "N/A"}, {"2", ""}, {"3", "3"}, {"4", "GND"}, {"9", "GND"}, {"5", "7"}}}, {"Q1", {{"1", "B"}}}});
+    const NetTable nets = makeNets({{"GND", {"U1-4"}}, {"AGND", {"U1-9"}}, {"N1", {"U1-1", "U1-2", "U1-3", "R1-1", "Q1-2"}},
+                                    {"N7", {"U1-7"}}, {"N5", {"U1-5"}}});
+    auto flat = flatten(merge(parts, names, nets, Variant::Show));
     // Pins 4 and 9 share GND: the higher pin number keeps its net. Pin 5 is named "7", which is
     // pin 7's number: 7 comes after 5, so N7 wins.
     EXPECT_EQ(flat.at("U1").pins, (PinMapView{{"1", "N1"}, {"2", "N1"}, {"3", "N1"}, {"GND", "AGND"}, {"7", "N7"}}));
@@ -80,15 +77,15 @@ TEST(Merge, PinKeys) {
 }
 
 TEST(Merge, OnePinInSeveralNetsKeepsTheLastNetInKeyOrder) {
-    PartTable parts{{"U1", {}}};
-    NetTable nets{{"N10", {"U1-1"}}, {"N2", {"U1-1"}}, {"A", {"U1-1", "U1-1"}}};
-    EXPECT_EQ(flatten(mergeSchematic(parts, {}, nets, "show")).at("U1").pins, (PinMapView{{"1", "N10"}}));
+    const PartTable parts = makeParts({{"U1", {}}});
+    const NetTable nets = makeNets({{"N10", {"U1-1"}}, {"N2", {"U1-1"}}, {"A", {"U1-1", "U1-1"}}});
+    EXPECT_EQ(flatten(merge(parts, PinNameTable(), nets, Variant::Show)).at("U1").pins, (PinMapView{{"1", "N10"}}));
 }
 
 TEST(Merge, DesignatorsWithDashesTakeTheirOwnPins) {
-    PartTable parts{{"J1", {}}, {"J1-A", {}}, {"U1", {}}, {"U10", {}}};
-    NetTable nets{{"N", {"J1-A-3", "J1-2", "U10-5", "U1-5", "J1-B-1"}}};
-    auto flat = flatten(mergeSchematic(parts, {}, nets, "show"));
+    const PartTable parts = makeParts({{"J1", {}}, {"J1-A", {}}, {"U1", {}}, {"U10", {}}});
+    const NetTable nets = makeNets({{"N", {"J1-A-3", "J1-2", "U10-5", "U1-5", "J1-B-1"}}});
+    auto flat = flatten(merge(parts, PinNameTable(), nets, Variant::Show));
     EXPECT_EQ(flat.at("J1-A").pins, (PinMapView{{"3", "N"}}));
     EXPECT_EQ(flat.at("J1").pins, (PinMapView{{"2", "N"}, {"B-1", "N"}}));
     EXPECT_EQ(flat.at("U1").pins, (PinMapView{{"5", "N"}}));
@@ -96,13 +93,13 @@ TEST(Merge, DesignatorsWithDashesTakeTheirOwnPins) {
 }
 
 TEST(Merge, AttributesAndEmptyTables) {
-    PartTable parts{{"A", part("", "", false)}, {"B", PartAttributes{}}, {"C", part("d", "", std::nullopt, "")}};
-    NetTable nets;
-    auto flat = flatten(mergeSchematic(parts, {}, nets, "hide"));
+    const PartTable parts = makeParts({{"A", part("", "", false)}, {"B", {}}, {"C", part("d", "", std::nullopt, "")}});
+    const NetTable nets;
+    auto flat = flatten(merge(parts, PinNameTable(), nets, Variant::Hide));
     EXPECT_EQ(flat.size(), 3u);
     EXPECT_EQ(flat.at("A"), Flat{});
     EXPECT_EQ(flat.at("C").desc, "d");
-    EXPECT_TRUE(mergeSchematic({}, {}, nets, "show").Components.empty());
+    EXPECT_TRUE(merge(PartTable(), PinNameTable(), nets, Variant::Show).Components.empty());
 }
 
 TEST(PinOrder, IntegersByValueOthersBytewise) {
@@ -127,21 +124,23 @@ TEST(PinOrder, IntegersByValueOthersBytewise) {
     }
 }
 
-TEST(PinOwner, LongestDesignatorAndBoundedWork) {
-    PartTable parts{{"A", {}}, {"A-B", {}}, {"A-B-C", {}}};
-    PinOwnerIndex index(parts);
-    auto owner = index.find("A-B-C-D-1");
-    ASSERT_TRUE(owner);
-    EXPECT_EQ(index.designator(owner->part), "A-B-C");
-    EXPECT_EQ(owner->pin, "D-1");
-    EXPECT_EQ(index.designator(index.find("A-1")->part), "A");
-    EXPECT_FALSE(index.find("AB-1"));
-    EXPECT_FALSE(index.find("A"));
-    EXPECT_FALSE(index.find("-A-1"));
-    // A very long PinRef of dashes costs no more than one pass over the longest designator.
+TEST(PinAssignment, LongestDesignatorAndBoundedWork) {
+    const PartTable parts = makeParts({{"A", {}}, {"A-B", {}}, {"A-B-C", {}}, {"X", {}}});
+    // A very long designator of dashes costs no more than one pass over the longest designator.
     std::string hostile(1 << 20, '-');
-    hostile[0] = 'A';
-    EXPECT_EQ(index.designator(index.find(hostile)->part), "A");
+    hostile[0] = 'X';
+    const NetTable nets = makeNets({{"N", {"A-B-C-D-1", "A-1", "AB-1", "-A-1", hostile + "-2"}}});
+    const PinAssignment assignment(parts, nets);
+    auto pinsOf = [&](std::string_view designator) {
+        std::vector<std::string_view> pins;
+        for (const auto& use : assignment.pinsOf(parts.find(designator))) pins.push_back(use.Pin);
+        return pins;
+    };
+    EXPECT_EQ(pinsOf("A-B-C"), (std::vector<std::string_view>{"D-1"}));
+    EXPECT_EQ(pinsOf("A"), (std::vector<std::string_view>{"1"}));
+    EXPECT_TRUE(pinsOf("A-B").empty());
+    ASSERT_EQ(pinsOf("X").size(), 1u);
+    EXPECT_EQ(pinsOf("X")[0].size(), hostile.size());
 }
 
 }  // namespace

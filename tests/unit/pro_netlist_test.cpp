@@ -1,11 +1,25 @@
 #include <gtest/gtest.h>
 
 #include "readers/pro_netlist.h"
+#include "unit/support/table_maps.h"
 
 namespace wirebrief {
 namespace {
 
-using Pins = std::vector<PinRef>;
+using testing::NetMap;
+using testing::PinNameMap;
+
+PinNameMap pinNamesOf(std::string_view text) {
+    auto table = parseProPinNames(text);
+    EXPECT_TRUE(table.ok());
+    return table.ok() ? testing::toMap(table.value()) : PinNameMap{};
+}
+
+NetMap netsOf(std::string_view text) {
+    auto table = parseProNets(text);
+    EXPECT_TRUE(table.ok());
+    return table.ok() ? testing::toMap(table.value()) : NetMap{};
+}
 
 TEST(ProNetlist, ReadsTheExampleInLfAndCrLf) {
     std::string lf =
@@ -16,18 +30,18 @@ TEST(ProNetlist, ReadsTheExampleInLfAndCrLf) {
         if (c == '\n') crlf += '\r';
         crlf += c;
     }
-    const PinNameTable names{{"U1", {{"1", "VIN"}, {"2", "GND"}, {"3", "VOUT"}}}, {"R5", {{"1", "1"}, {"2", "2"}}}};
-    const NetTable nets{{"GND", {"U1-2", "R5-2"}}, {"VCC", {"U1-1", "R5-1"}}};
+    const PinNameMap names{{"U1", {{"1", "VIN"}, {"2", "GND"}, {"3", "VOUT"}}}, {"R5", {{"1", "1"}, {"2", "2"}}}};
+    const NetMap nets{{"GND", {"U1-2", "R5-2"}}, {"VCC", {"U1-1", "R5-1"}}};
     for (const std::string& text : {lf, crlf}) {
-        EXPECT_EQ(parseSctNetlistPropertiesText(text), names);
-        EXPECT_EQ(parseSctNetlistConnectivityText(text), nets);
+        EXPECT_EQ(pinNamesOf(text), names);
+        EXPECT_EQ(netsOf(text), nets);
     }
 }
 
 struct SectionCase {
     const char* name;
     std::string text;
-    NetTable nets;
+    NetMap nets;
 };
 
 TEST(ProNetlist, SectionRules) {
@@ -53,13 +67,13 @@ TEST(ProNetlist, SectionRules) {
         {"entry patterns anchor at the start", "BEGIN_NETS\nA: xU1(1:X), U1 (2:X), U1(3:X)junk;\nEND_NETS\n",
          {{"A", {"U1-3"}}}},
     };
-    for (const SectionCase& c : cases) EXPECT_EQ(parseSctNetlistConnectivityText(c.text), c.nets) << c.name;
+    for (const SectionCase& c : cases) EXPECT_EQ(netsOf(c.text), c.nets) << c.name;
 }
 
 struct PinCase {
     const char* name;
     std::string lines;
-    PinNameTable names;
+    PinNameMap names;
 };
 
 TEST(ProNetlist, ComponentLines) {
@@ -77,26 +91,20 @@ TEST(ProNetlist, ComponentLines) {
     };
     for (const PinCase& c : cases) {
         std::string text = "BEGIN_COMPPINS\n" + c.lines + "\nEND_COMPPINS\n";
-        EXPECT_EQ(parseSctNetlistPropertiesText(text), c.names) << c.name;
+        EXPECT_EQ(pinNamesOf(text), c.names) << c.name;
     }
 }
 
 TEST(ProNetlist, BytesThatAreNotUtf8StayInNamesAndNets) {
     std::string text =
         "BEGIN_COMPPINS\nU1((1:V\xB5IN))\nEND_COMPPINS\nBEGIN_NETS\nN\xB0" "1: U1(1:V\xB5IN);\nEND_NETS\n";
-    EXPECT_EQ(parseSctNetlistPropertiesText(text), (PinNameTable{{"U1", {{"1", "V\xB5IN"}}}}));
-    EXPECT_EQ(parseSctNetlistConnectivityText(text), (NetTable{{"N\xB0" "1", {"U1-1"}}}));
+    EXPECT_EQ(pinNamesOf(text), (PinNameMap{{"U1", {{"1", "V\xB5IN"}}}}));
+    EXPECT_EQ(netsOf(text), (NetMap{{"N\xB0" "1", {"U1-1"}}}));
 }
 
-TEST(ProNetlist, MissingSectionsAndFiles) {
-    EXPECT_TRUE(parseSctNetlistPropertiesText("").empty());
-    EXPECT_TRUE(parseSctNetlistConnectivityText("*NET*\n*SIGNAL* A\nU1.1\n").empty());
-    auto missing = parseSctNetlistConnectivity("nope.txt");
-    ASSERT_FALSE(missing.ok());
-    EXPECT_EQ(missing.error(), "open nope.txt: no such file or directory");
-    auto dir = parseSctNetlistProperties("/");
-    ASSERT_FALSE(dir.ok());
-    EXPECT_EQ(dir.error(), "read /: is a directory");
+TEST(ProNetlist, MissingSections) {
+    EXPECT_TRUE(pinNamesOf("").empty());
+    EXPECT_TRUE(netsOf("*NET*\n*SIGNAL* A\nU1.1\n").empty());
 }
 
 }  // namespace

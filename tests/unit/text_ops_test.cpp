@@ -39,9 +39,14 @@ TEST(IsTrueText, TrimsAndLowerCases) {
 
 TEST(SplitText, KeepsEmptyPieces) {
     using V = std::vector<std::string_view>;
-    EXPECT_EQ(splitText("", ','), V{""});
-    EXPECT_EQ(splitText("a", ','), V{"a"});
-    EXPECT_EQ(splitText(",a,,b,", ','), (V{"", "a", "", "b", ""}));
+    auto split = [](std::string_view text) {
+        V pieces;
+        forEachPiece(text, ',', [&](std::string_view piece) { pieces.push_back(piece); });
+        return pieces;
+    };
+    EXPECT_EQ(split(""), V{""});
+    EXPECT_EQ(split("a"), V{"a"});
+    EXPECT_EQ(split(",a,,b,"), (V{"", "a", "", "b", ""}));
 }
 
 }  // namespace

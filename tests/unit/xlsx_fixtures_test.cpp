@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "readers/bom.h"
+#include "unit/support/table_maps.h"
 #include "readers/xlsx/workbook.h"
 #include "unit/support/sheet_rows.h"
 
@@ -11,18 +12,18 @@ namespace {
 
 std::string fixture(const char* name) { return std::string(WIREBRIEF_TEST_DATA) + "/xlsx/" + name; }
 
-PartAttributes part(const char* description, const char* partNumber, std::optional<bool> depop = std::nullopt,
-                    std::optional<std::string> internalId = std::nullopt) {
-    PartAttributes attributes;
-    if (description != nullptr) attributes.description = description;
-    if (partNumber != nullptr) attributes.part_number = partNumber;
-    attributes.depop = depop;
-    attributes.internal_id = std::move(internalId);
+testing::PartText part(const char* description, const char* partNumber, std::optional<bool> depop = std::nullopt,
+                       std::optional<std::string> internalId = std::nullopt) {
+    testing::PartText attributes;
+    if (description != nullptr) attributes.Description = description;
+    if (partNumber != nullptr) attributes.PartNumber = partNumber;
+    attributes.Depop = depop;
+    attributes.InternalID = std::move(internalId);
     return attributes;
 }
 
 TEST(XlsxFixtures, BillsOfMaterialsReadAsTheApplicationShowsThem) {
-    const PartTable expected = {
+    const testing::PartMap expected = {
         {"R1", part("RES 10K 0402", "100-0001", false, "7001")},
         {"C2", part("CAP 100N 0402", "100-0002", true)},
         {"U3", part("MCU\nARM Cortex-M4", "00123", false, "2024-01-31")},  // a date shown as a date
@@ -32,12 +33,13 @@ TEST(XlsxFixtures, BillsOfMaterialsReadAsTheApplicationShowsThem) {
         {"Q8", part("TRANSISTOR NPN", "4001")},  // a hidden row
     };
     for (const char* name : {"libreoffice_bom.xlsx", "gnumeric_bom.xlsx", "openpyxl_bom.xlsx"}) {
-        auto table = parseBOM(fixture(name));
-        ASSERT_TRUE(table) << name << ": " << table.error();
-        EXPECT_EQ(table.value().size(), expected.size()) << name;
+        auto read = parseBOM(fixture(name));
+        ASSERT_TRUE(read) << name << ": " << read.error();
+        const testing::PartMap table = testing::toMap(read.value());
+        EXPECT_EQ(table.size(), expected.size()) << name;
         for (const auto& [reference, attributes] : expected) {
-            auto found = table.value().find(reference);
-            ASSERT_NE(found, table.value().end()) << name << " " << reference;
+            auto found = table.find(reference);
+            ASSERT_NE(found, table.end()) << name << " " << reference;
             EXPECT_EQ(found->second, attributes) << name << " " << reference;
         }
     }

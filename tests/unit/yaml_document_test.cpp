@@ -6,30 +6,30 @@
 
 #include "schematic/merge.h"
 #include "schematic/yaml_document.h"
+#include "unit/support/table_maps.h"
+#include "unit/support/yaml_read_back.h"
 
 namespace wirebrief {
 namespace {
 
-PartAttributes part(std::string desc, std::string id, bool depop = false) {
-    PartAttributes a;
-    a.description = std::move(desc);
-    a.part_number = std::move(id);
-    a.depop = depop;
-    return a;
-}
+using testing::Board;
 
 class ExampleBoard : public ::testing::Test {
 protected:
-    PartTable parts{
-        {"C10", part("CAP 100nF 50V X7R", "100234")},
-        {"R1", part("RES 10K 1%", "RC-10K")},
-        {"U2", part("MCU: 32-bit, 64 KB flash", "MCU-64K", true)},
-    };
-    PinNameTable pinNames{{"U2", {{"4", "GND"}, {"9", "GND"}, {"8", "VCC"}}}};
-    NetTable nets{
+    std::string document(Variant variant) const {
+        return schematicDocument(mergeSchematic(parts, pinNames, nets, PinAssignment(parts, nets), variant));
+    }
+
+    const PartTable parts = testing::makeParts({
+        {"C10", testing::partText("CAP 100nF 50V X7R", "100234")},
+        {"R1", testing::partText("RES 10K 1%", "RC-10K")},
+        {"U2", testing::partText("MCU: 32-bit, 64 KB flash", "MCU-64K", true)},
+    });
+    const PinNameTable pinNames = testing::makePinNames({{"U2", {{"4", "GND"}, {"9", "GND"}, {"8", "VCC"}}}});
+    const NetTable nets = testing::makeNets({
         {"GND", {"C10-2", "U2-4", "U2-9"}},
         {"VCC", {"C10-1", "R1-1", "U2-8"}},
-    };
+    });
     const std::string netsPart =
         "nets:\n"
         "    GND:\n"
@@ -64,42 +64,28 @@ TEST_F(ExampleBoard, ShowVariant) {
                                  "            GND: GND\n"
                                  "            VCC: VCC\n" +
                                  netsPart;
-    EXPECT_EQ(writeSchematicDocument(mergeSchematic(parts, pinNames, nets, "show")), expected);
+    EXPECT_EQ(document(Variant::Show), expected);
 }
 
 TEST_F(ExampleBoard, HideVariant) {
-    EXPECT_EQ(writeSchematicDocument(mergeSchematic(parts, pinNames, nets, "hide")),
-              "components:\n" + c10AndR1 + netsPart);
+    EXPECT_EQ(document(Variant::Hide), "components:\n" + c10AndR1 + netsPart);
 }
-
-// Builds a Schematic by hand: the texts stay in the test's own storage.
-struct Board {
-    std::vector<std::pair<std::string_view, Component>> components;
-    NetTable nets;
-
-    std::string document() const {
-        Schematic s;
-        s.Components = components;
-        s.Nets = &nets;
-        return writeSchematicDocument(s);
-    }
-};
 
 TEST(SchematicDocument, EmptyTables) {
     EXPECT_EQ(Board{}.document(), "components: {}\nnets: {}\n");
     Schematic noNets;
-    EXPECT_EQ(writeSchematicDocument(noNets), "components: {}\nnets: {}\n");
+    EXPECT_EQ(schematicDocument(noNets), "components: {}\nnets: {}\n");
 }
 
 TEST(SchematicDocument, EmptyCollectionsAndFieldOrder) {
     Board board;
-    Component full;
+    testing::BoardComponent full;
     full.Desc = "d";
     full.ID = "i";
     full.Depop = true;
     full.IntID = "42";
     full.Pins = {{"A1", "N1"}};
-    board.components = {{"U1", full}, {"J1", Component{}}};
+    board.components = {{"U1", full}, {"J1", {}}};
     board.nets = {{"N1", {}}, {"N$10", {"U1-A1"}}, {"N$2", {"U1-A1", "U1-A1"}}};
     EXPECT_EQ(board.document(),
               "components:\n"
@@ -123,9 +109,9 @@ TEST(SchematicDocument, EmptyCollectionsAndFieldOrder) {
 
 TEST(SchematicDocument, KeysInKeyOrderWithQuotedPinKeys) {
     Board board;
-    Component c;
+    testing::BoardComponent c;
     c.Pins = {{"10", "X"}, {"2", "Y"}, {"ON", "Z"}, {"A1", "1"}, {"Y", "GND"}};
-    board.components = {{"U1", c}, {"R1", Component{}}, {"C10", Component{}}, {"C2", Component{}}};
+    board.components = {{"U1", c}, {"R1", {}}, {"C10", {}}, {"C2", {}}};
     EXPECT_EQ(board.document(),
               "components:\n"
               "    C2:\n"
@@ -153,10 +139,10 @@ TEST(SchematicDocument, LongAndMultiLineKeysTakeTheExplicitForm) {
     const std::string shortBinary = "N\xB5";    // encoding "TrU=", inline
     const std::string encoded = std::string(69, '/') + "w==";
     Board board;
-    Component withFields;
+    testing::BoardComponent withFields;
     withFields.Desc = "d";
     withFields.Pins = {{longPin, "GND"}, {"1", "a\nb"}};
-    Component pinsOnly;
+    testing::BoardComponent pinsOnly;
     board.components = {{longRef, withFields}, {std::string_view(longRef).substr(1), pinsOnly}};
     board.nets = {{longNet, {"A-1", "B-2"}},
                   {emptyNet, {}},
@@ -196,21 +182,21 @@ TEST(SchematicDocument, LongAndMultiLineKeysTakeTheExplicitForm) {
 
 TEST(SchematicDocument, ListItemBlocksIndentTwoFromTheDash) {
     Board board;
-    board.nets = {{"X", {"a\nb", " c\nd", std::string(52, '\xFF'), "e" "\xE2\x80\xA8" "f"}}};
+    board.nets = {{"X", {"a\nb-1", " c\nd-2", std::string(50, '\xFF') + "-3", "e" "\xE2\x80\xA8" "f-4"}}};
     EXPECT_EQ(board.document(),
               "components: {}\n"
               "nets:\n"
               "    X:\n"
               "        - |-\n"
               "          a\n"
-              "          b\n"
+              "          b-1\n"
               "        - |2-\n"
               "           c\n"
-              "          d\n"
+              "          d-2\n"
               "        - !!binary |\n"
-              "          " + std::string(69, '/') + "w\n"
+              "          " + std::string(66, '/') + "8tMw\n"
               "          ==\n"
-              "        - 'e\xE2\x80\xA8          f'\n");
+              "        - 'e\xE2\x80\xA8          f-4'\n");
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ TEST(YamlRoundTrip, EveryHostileTextAsKeyValueAndItem) {
     const std::vector<std::string> texts = hostileTexts();
     Board board;
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        Component c;
+        testing::BoardComponent c;
         c.Desc = board.keep(texts[i]);
         c.ID = board.keep(texts[(i + 1) % texts.size()]);
         c.IntID = board.keep(texts[(i + 2) % texts.size()]);
@@ -102,7 +102,7 @@ TEST(YamlRoundTrip, RandomBoardsOfHostileTexts) {
         const unsigned componentCount = random() % 8;
         while (refs.size() < componentCount) refs.insert(randomText());
         for (const std::string& ref : refs) {
-            Component c;
+            testing::BoardComponent c;
             if (random() % 2) c.Desc = board.keep(randomText());
             if (random() % 2) c.ID = board.keep(randomText());
             if (random() % 4 == 0) c.IntID = board.keep(randomText());
@@ -115,8 +115,8 @@ TEST(YamlRoundTrip, RandomBoardsOfHostileTexts) {
         }
         const unsigned netCount = random() % 6;
         while (board.nets.size() < netCount) {
-            std::vector<PinRef> list(random() % 4);
-            for (PinRef& item : list) item = randomText();
+            std::vector<std::string> list(random() % 4);
+            for (std::string& item : list) item = randomText();
             board.nets.emplace(randomText(), std::move(list));
         }
         board.endWithAPlainItem();

@@ -14,10 +14,11 @@
 #include "unit/support/sheet_rows.h"
 #include "readers/xlsx/workbook.h"
 #include "schematic/tables.h"
+#include "unit/support/table_maps.h"
 
 namespace wirebrief::testing {
 
-inline PartTable bomTableFromRows(const xlsx::SheetRows& rows) {
+inline PartMap bomTableFromRows(const xlsx::SheetRows& rows) {
     static constexpr std::array<std::string_view, 5> kHeaders = {"Ref Designator", "Description", "Part Number",
                                                                  "DEPOP", "Internal ID"};
     std::array<std::optional<std::uint32_t>, 5> at;
@@ -33,17 +34,17 @@ inline PartTable bomTableFromRows(const xlsx::SheetRows& rows) {
     auto reaches = [&](const xlsx::SheetRow& row, std::size_t header) {
         return at[header] && row.length > *at[header];
     };
-    PartTable table;
+    PartMap table;
     for (std::size_t r = first; r < rows.size(); ++r) {
         const xlsx::SheetRow& row = rows[r];
         if (!reaches(row, 0)) continue;
         std::string_view reference = trimText(row.text(*at[0]));
         if (reference.empty()) continue;
-        PartAttributes attributes;
-        if (reaches(row, 1)) attributes.description = std::string(trimText(row.text(*at[1])));
-        if (reaches(row, 2)) attributes.part_number = std::string(trimText(row.text(*at[2])));
-        if (reaches(row, 3)) attributes.depop = isTrueText(row.text(*at[3]));
-        if (reaches(row, 4)) attributes.internal_id = std::string(trimText(row.text(*at[4])));
+        PartText attributes;
+        if (reaches(row, 1)) attributes.Description = std::string(trimText(row.text(*at[1])));
+        if (reaches(row, 2)) attributes.PartNumber = std::string(trimText(row.text(*at[2])));
+        if (reaches(row, 3)) attributes.Depop = isTrueText(row.text(*at[3]));
+        if (reaches(row, 4)) attributes.InternalID = std::string(trimText(row.text(*at[4])));
         table.insert_or_assign(std::string(reference), std::move(attributes));
     }
     return table;
@@ -77,7 +78,7 @@ inline std::optional<std::string> bomDifference(const std::string& bytes) {
         return std::nullopt;
     }
     if (!bom) return "parseBOM failed on a sheet with rows: " + bom.error();
-    if (bom.value() != bomTableFromRows(rows.value())) return std::string("the tables differ");
+    if (toMap(bom.value()) != bomTableFromRows(rows.value())) return std::string("the tables differ");
     return std::nullopt;
 }
 

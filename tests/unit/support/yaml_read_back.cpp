@@ -414,6 +414,10 @@ std::string joinProblems(const std::vector<std::string>& problems) {
     return out;
 }
 
+std::string Board::itemText(const std::string& item) {
+    return item.find('-') == std::string::npos ? item + "-" : item;
+}
+
 FlatDocument Board::expected() const {
     FlatDocument doc;
     for (const auto& [ref, c] : components) {
@@ -424,15 +428,56 @@ FlatDocument Board::expected() const {
         f.depop = c.Depop;
         for (const auto& [key, net] : c.Pins) f.pins[std::string(key)] = net;
     }
-    for (const auto& [name, refs] : nets) doc.nets[name] = refs;
+    for (const auto& [name, items] : nets) {
+        std::vector<std::string>& out = doc.nets[name];
+        for (const std::string& item : items) out.push_back(itemText(item));
+    }
     return doc;
 }
 
 std::string Board::document() const {
+    // The board's nets first, then every other net name that a pin value names: those are in the
+    // table but not in the document's "nets".
+    NetTable table;
+    for (const auto& [name, items] : nets) {
+        table.startNet(name);
+        for (const std::string& item : items) {
+            const std::size_t dash = item.rfind('-');
+            if (dash == std::string::npos) {
+                table.addPin(item, "");
+            } else {
+                table.addPin(std::string_view(item).substr(0, dash), std::string_view(item).substr(dash + 1));
+            }
+        }
+    }
+    const std::size_t listed = table.size();
+    for (const auto& [ref, c] : components) {
+        for (const auto& [key, net] : c.Pins) {
+            if (table.find(net) == TextIndex::kNone) table.startNet(net);
+        }
+    }
+
     Schematic s;
-    s.Components = components;
-    s.Nets = &nets;
-    return writeSchematicDocument(s);
+    s.Nets = &table;
+    std::vector<std::string_view> names(table.names().begin(), table.names().begin() + static_cast<std::ptrdiff_t>(listed));
+    for (uint32_t at : keyOrderPermutation(names)) s.NetOrder.push_back(at);
+    std::vector<std::string_view> refs;
+    for (const auto& entry : components) refs.push_back(entry.first);
+    for (uint32_t at : keyOrderPermutation(refs)) {
+        const auto& [ref, c] = components[at];
+        Component& out = s.Components.emplace_back();
+        out.Designator = ref;
+        out.Desc = c.Desc;
+        out.ID = c.ID;
+        out.IntID = c.IntID;
+        out.Depop = c.Depop;
+        out.FirstPin = static_cast<uint32_t>(s.Pins.size());
+        out.PinCount = static_cast<uint32_t>(c.Pins.size());
+        std::vector<std::string_view> keys;
+        for (const auto& pin : c.Pins) keys.push_back(pin.first);
+        for (uint32_t k : keyOrderPermutation(keys)) s.Pins.push_back(ComponentPin{c.Pins[k].first, table.find(c.Pins[k].second)});
+    }
+    return schematicDocument(s);
 }
 
 void Board::endWithAPlainItem() {
@@ -440,7 +485,7 @@ void Board::endWithAPlainItem() {
     std::vector<std::string_view> names;
     for (const auto& entry : nets) names.push_back(entry.first);
     sortInKeyOrder(names);
-    nets.find(names.back())->second = {"Z-1"};
+    nets.find(std::string(names.back()))->second = {"Z-1"};
 }
 
 }  // namespace wirebrief::testing

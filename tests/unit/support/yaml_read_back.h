@@ -67,11 +67,21 @@ bool hasMeaningOfItsOwn(const std::string& text);
 // keep the texts to a few kilobytes.
 bool resolvesToNonString(const std::string& text);
 
-// A board of texts to write: the Schematic's views point into `storage` and `nets`.
+// One component of a board: its fields and pins, as the document lists them.
+struct BoardComponent {
+    std::string_view Desc, ID, IntID;
+    bool Depop = false;
+    std::vector<std::pair<std::string_view, std::string_view>> Pins;  // key -> net name; keys unique
+};
+
+// A board of texts to write: the views point into `storage`. It stands in for the merge: its
+// document() puts the components, their pins and the nets in key order, as the merge does, and
+// has the writer lay them out. A net's items are PinRef texts: the text before the last "-" is
+// the designator, the rest the pin (an item without "-" gets one at its end: itemText()).
 struct Board {
     std::deque<std::string> storage;
-    std::vector<std::pair<std::string_view, Component>> components;
-    NetTable nets;
+    std::vector<std::pair<std::string_view, BoardComponent>> components;
+    std::map<std::string, std::vector<std::string>> nets;
 
     std::string_view keep(std::string text) { return storage.emplace_back(std::move(text)); }
 
@@ -85,6 +95,9 @@ struct Board {
     // for the next line of the document; as the very last scalar it would take the file's final
     // line feed into its text. The last net in key order therefore gets a plain item.
     void endWithAPlainItem();
+
+    // The text the document writes for an item.
+    static std::string itemText(const std::string& item);
 };
 
 }  // namespace wirebrief::testing

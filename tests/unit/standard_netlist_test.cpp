@@ -1,37 +1,46 @@
 #include <gtest/gtest.h>
 
-#include "readers/pads_standard.h"
+#include "readers/standard_netlist.h"
+#include "unit/support/table_maps.h"
 
 namespace wirebrief {
 namespace {
 
-using Pins = std::vector<PinRef>;
+using testing::NetMap;
+using testing::PartMap;
+using Pins = std::vector<std::string>;
 
-PartAttributes attrs(std::optional<std::string> desc, std::optional<std::string> number,
-                     std::optional<bool> depop) {
-    PartAttributes a;
-    a.description = std::move(desc);
-    a.part_number = std::move(number);
-    a.depop = depop;
-    return a;
+testing::PartText attrs(std::optional<std::string> desc, std::optional<std::string> number, std::optional<bool> depop) {
+    return testing::partText(std::move(desc), std::move(number), depop);
 }
 
-TEST(PadsStandard, ReadsTheExampleBoard) {
+// The tables of a Standard netlist as maps.
+struct Tables {
+    PartMap parts;
+    NetMap nets;
+};
+
+Tables read(std::string_view text) {
+    auto netlist = parseStandardNetlist(text);
+    EXPECT_TRUE(netlist.ok());
+    if (!netlist.ok()) return {};
+    return Tables{testing::toMap(netlist->Parts), testing::toMap(netlist->Nets)};
+}
+
+TEST(StandardNetlist, ReadsTheExampleBoard) {
     const std::string text =
         "*MISC*\n"
         "PART U1\n{\n\"Description\" Voltage regulator\n\"Part Number\" REG-100\n\"Depop\" FALSE\n}\n"
         "PART R5 {\n\"Description\" Resistor 10k\n\"Depop\" True\n\"Value\" 10k\n}\n"
         "*NET*\n*SIGNAL* GND\nU1.2 R5.2\n*SIGNAL* VCC\nU1.1 R5.1\n";
-    StandardNetlist n = parsePadsStandardText(text);
-    PartTable parts{{"U1", attrs("Voltage regulator", "REG-100", false)},
-                    {"R5", attrs("Resistor 10k", std::nullopt, true)}};
-    NetTable nets{{"GND", {"U1-2", "R5-2"}}, {"VCC", {"U1-1", "R5-1"}}};
+    const Tables n = read(text);
+    PartMap parts{{"U1", attrs("Voltage regulator", "REG-100", false)}, {"R5", attrs("Resistor 10k", std::nullopt, true)}};
+    NetMap nets{{"GND", {"U1-2", "R5-2"}}, {"VCC", {"U1-1", "R5-1"}}};
     EXPECT_EQ(n.parts, parts);
     EXPECT_EQ(n.nets, nets);
-    EXPECT_TRUE(n.pinNames.empty());
 }
 
-TEST(PadsStandard, CrLfAndLfGiveTheSameTables) {
+TEST(StandardNetlist, CrLfAndLfGiveTheSameTables) {
     std::string lf =
         "*PADS-PCB*\n*PART*\nU1 LDO@SOT223\n*NET*\n*SIGNAL* GND \nU1.2 R5.2\n"
         "*MISC*\nPART U1 {\n\"Description\"   LDO 3.3V  \n}\n*END*\n";
@@ -40,20 +49,20 @@ TEST(PadsStandard, CrLfAndLfGiveTheSameTables) {
         if (c == '\n') crlf += '\r';
         crlf += c;
     }
-    StandardNetlist a = parsePadsStandardText(lf), b = parsePadsStandardText(crlf);
+    const Tables a = read(lf), b = read(crlf);
     EXPECT_EQ(a.parts, b.parts);
     EXPECT_EQ(a.nets, b.nets);
-    EXPECT_EQ(a.parts.at("U1").description, "LDO 3.3V");
+    EXPECT_EQ(a.parts.at("U1").Description, "LDO 3.3V");
     EXPECT_EQ(a.nets.at("GND"), (Pins{"U1-2", "R5-2"}));
 }
 
 struct PartCase {
     const char* name;
     std::string text;
-    PartTable parts;
+    PartMap parts;
 };
 
-TEST(PadsStandard, PartBlocks) {
+TEST(StandardNetlist, PartBlocks) {
     const PartCase cases[] = {
         {"blocks before *MISC* are ignored, blocks after *NET* are read",
          "PART A1 {\"Description\" x\n}\n*MISC*\n*NET*\nPART B2 {}\n",
@@ -92,17 +101,17 @@ TEST(PadsStandard, PartBlocks) {
          {{"U1", attrs("CAP", std::nullopt, std::nullopt)}}},
     };
     for (const PartCase& c : cases) {
-        EXPECT_EQ(parsePadsStandardText(c.text).parts, c.parts) << c.name;
+        EXPECT_EQ(read(c.text).parts, c.parts) << c.name;
     }
 }
 
 struct NetCase {
     const char* name;
     std::string text;
-    NetTable nets;
+    NetMap nets;
 };
 
-TEST(PadsStandard, SignalLists) {
+TEST(StandardNetlist, SignalLists) {
     const NetCase cases[] = {
         {"headers before *NET* are ignored", "*SIGNAL* A\nU1.1\n*NET*\njunk U9.9\n*SIGNAL* B\nU1.2\n",
          {{"B", {"U1-2"}}}},
@@ -125,26 +134,23 @@ TEST(PadsStandard, SignalLists) {
         {"CR LF header", "*NET*\r\n*SIGNAL* GND  \r\nU1.2\r\n", {{"GND", {"U1-2"}}}},
     };
     for (const NetCase& c : cases) {
-        EXPECT_EQ(parsePadsStandardText(c.text).nets, c.nets) << c.name;
+        EXPECT_EQ(read(c.text).nets, c.nets) << c.name;
     }
 }
 
-TEST(PadsStandard, BytesThatAreNotUtf8StayInValues) {
+TEST(StandardNetlist, BytesThatAreNotUtf8StayInValues) {
     // B5 is the micro sign of a Windows code page: one character that "." and negated classes match.
     std::string text = "*MISC*\nPART C1 {\n\"Description\" CAP 1\xB5" "F 16V\n}\n*NET*\n*SIGNAL* N\xB0" "1 \nC1.1\n";
-    StandardNetlist n = parsePadsStandardText(text);
-    EXPECT_EQ(n.parts.at("C1").description, "CAP 1\xB5" "F 16V");
+    const Tables n = read(text);
+    EXPECT_EQ(n.parts.at("C1").Description, "CAP 1\xB5" "F 16V");
     EXPECT_EQ(n.nets.at("N\xB0" "1"), (Pins{"C1-1"}));
 }
 
-TEST(PadsStandard, EmptyAndUnreadableInput) {
-    StandardNetlist n = parsePadsStandardText("");
-    EXPECT_TRUE(n.parts.empty() && n.nets.empty() && n.pinNames.empty());
+TEST(StandardNetlist, EmptyInputAndNulBytes) {
+    const Tables n = read("");
+    EXPECT_TRUE(n.parts.empty() && n.nets.empty());
     const std::string nul("*NET*\0*SIGNAL* A\0\nU1.1\0U2.2", 27);
-    EXPECT_EQ(parsePadsStandardText(nul).nets, (NetTable{{std::string("A\0", 2), {"U1-1", "U2-2"}}}));
-    auto missing = parsePadsStandard("/nonexistent/board.asc");
-    ASSERT_FALSE(missing.ok());
-    EXPECT_EQ(missing.error(), "open /nonexistent/board.asc: no such file or directory");
+    EXPECT_EQ(read(nul).nets, (NetMap{{std::string("A\0", 2), {"U1-1", "U2-2"}}}));
 }
 
 }  // namespace
