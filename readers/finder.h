@@ -8,6 +8,11 @@
 
 namespace wirebrief {
 
+// The text from `begin` to `end`: a match or a group of one.
+inline std::string_view span(std::string_view text, std::size_t begin, std::size_t end) {
+    return text.substr(begin, end - begin);
+}
+
 // Remembers the end of the last run of a byte class that it measured, so that a run is scanned
 // once however many searches start inside it.
 template <class Class>

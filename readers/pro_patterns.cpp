@@ -7,10 +7,6 @@
 namespace wirebrief {
 namespace {
 
-std::string_view span(std::string_view text, std::size_t begin, std::size_t end) {
-    return text.substr(begin, end - begin);
-}
-
 // BEGIN \r?\n body \r?\nEND, the body as short as possible. The begin marker must end its line;
 // the body ends at the first later line feed followed by the end marker, less a carriage return
 // that stands right before that line feed inside the body.

@@ -1,14 +1,6 @@
 #include "readers/standard_patterns.h"
 
 namespace wirebrief {
-namespace {
-
-std::string_view span(std::string_view text, std::size_t begin, std::size_t end) {
-    return text.substr(begin, end - begin);
-}
-
-}  // namespace
-
 PartBlockFinder::PartBlockFinder(std::string_view text) : text_(text), spaces_(kSpace), designator_(kDesignator) {}
 
 // PART \s+ designator \s* { body }: every step is forced (the classes of neighbouring steps are

@@ -4,14 +4,19 @@
 //
 //   - sets of simple keys — ASCII letters, then at most 18 ASCII digits ("R12", "GND", "7"): a
 //     component's pins, most designators — sort by a tuple that needs no decoding;
-//   - other sets of ASCII keys (net names such as "N$12" or "+3V3") sort by their sort forms,
-//     byte strings that compare bytewise as the keys compare in key order, so that most
-//     comparisons end in the first sixteen bytes.
+//   - other ASCII keys (net names such as "N$12" or "+3V3") sort by their sort forms, byte
+//     strings that compare bytewise as the keys compare in key order, so that most comparisons
+//     end in the first sixteen bytes; a set of ASCII keys that mixes both shapes sorts each part
+//     its own way and merges the two runs by the comparator (on ASCII keys a total order).
 //
 // Every other set takes the general path: bytewise first, then a merge sort by the comparator
 // (schematic/safe_sort.h), whose result depends only on the set of keys.
 //
-// Measured on the L board's keys (bench/key_order_perftest.cpp): see KEY_ORDER_GAINS below.
+// Measured on the keys of the generated L board, one thread (bench/key_order_perftest.cpp, which
+// also checks that both give the same order): the 50,000 designators sort 6.0 times faster than
+// by the general path, the 53,861 net names 3.0 times, the pin numbers of each part (323,743 in
+// 49,760 sets) 1.6 times.
+//
 // Kept equal to the general order by tests/unit/key_order_test.cpp (KeyOrderSimpleKeys.*,
 // KeyOrderAsciiSortForm.*, KeyOrder.SortsDocumentKeys) and by fuzz/key_order_fuzz.cpp, which
 // sorts every input both ways.

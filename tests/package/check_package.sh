@@ -98,6 +98,9 @@ file -L "$installed" | grep -q 'stripped' && ! file -L "$installed" | grep -q 'n
     fail "the installed binary is not stripped"
 ldd "$installed" >"$work/ldd" 2>&1 || fail "ldd: $(cat "$work/ldd")"
 needed=" $(readelf -d "$installed" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ') "
+# The regular-expression library is the tests' reference only: the program never needs it.
+[[ $needed != *" libre2."* ]] || fail "the installed binary needs libre2:$needed"
+[[ $depends != *libre2* ]] || fail "Depends names libre2: $depends"
 # One dpkg -S for all of them; a library may be registered under /lib or /usr/lib.
 libraries=()
 while read -r soname arrow path _; do
