@@ -30,13 +30,20 @@ constexpr uint64_t kOdd1 = 0xa0761d6478bd642fULL;
 constexpr uint64_t kOdd2 = 0xe7037ed1a0b428dbULL;
 constexpr uint64_t kOdd3 = 0x8ebc6af09c88c6e3ULL;
 
-// Sixteen random bytes that the kernel hands every process.
-uint64_t processSeed() {
-    static const uint64_t seed = [] {
-        const auto* random = reinterpret_cast<const char*>(::getauxval(AT_RANDOM));
-        return random != nullptr ? load64(random) ^ kOdd3 : kOdd3;
-    }();
-    return seed;
+// From the sixteen random bytes that the kernel hands every process.
+uint64_t readProcessSeed() {
+    const auto* random = reinterpret_cast<const char*>(::getauxval(AT_RANDOM));
+    return random != nullptr ? load64(random) ^ kOdd3 : kOdd3;
+}
+const uint64_t kProcessSeed = readProcessSeed();
+
+// Equal texts, with short ones compared a word at a time rather than through memcmp.
+bool sameText(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    if (n >= 8 && n <= 16) return load64(a.data()) == load64(b.data()) && load64(a.data() + n - 8) == load64(b.data() + n - 8);
+    if (n >= 4 && n < 8) return load32(a.data()) == load32(b.data()) && load32(a.data() + n - 4) == load32(b.data() + n - 4);
+    return a == b;
 }
 
 constexpr uint64_t kTagMask = 0xFFFFFFFF00000000ULL;
@@ -46,7 +53,7 @@ constexpr uint64_t kTagMask = 0xFFFFFFFF00000000ULL;
 uint64_t hashText(std::string_view text) {
     const char* p = text.data();
     std::size_t n = text.size();
-    uint64_t seed = processSeed() ^ n;
+    uint64_t seed = kProcessSeed ^ n;
     uint64_t a = 0, b = 0;
     if (n <= 16) {
         if (n >= 8) {
@@ -99,7 +106,7 @@ TextIndex::Interned TextIndex::intern(std::string_view text) {
     for (; slots_[slot] != 0; slot = (slot + 1) & mask) {
         if ((slots_[slot] & kTagMask) != tag) continue;
         const auto id = static_cast<uint32_t>((slots_[slot] & 0xFFFFFFFFULL) - 1);
-        if (texts_[id] == text) return {id, false};
+        if (sameText(texts_[id], text)) return {id, false};
     }
     if (texts_.size() >= kNone) throw std::bad_alloc();
     const auto id = static_cast<uint32_t>(texts_.size());
@@ -116,7 +123,7 @@ uint32_t TextIndex::find(std::string_view text) const {
     for (std::size_t slot = hash & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
         if ((slots_[slot] & kTagMask) != tag) continue;
         const auto id = static_cast<uint32_t>((slots_[slot] & 0xFFFFFFFFULL) - 1);
-        if (texts_[id] == text) return id;
+        if (sameText(texts_[id], text)) return id;
     }
     return kNone;
 }

@@ -23,6 +23,7 @@
 #include "schematic/key_order_sort.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -36,8 +37,12 @@ bool splitSimpleKey(std::string_view text, SimpleKey& key) {
     std::size_t i = 0;
     while (i < text.size() && ((text[i] >= 'A' && text[i] <= 'Z') || (text[i] >= 'a' && text[i] <= 'z'))) ++i;
     key.letters = text.substr(0, i);
-    key.head = 0;
-    for (std::size_t k = 0; k < 8; ++k) key.head = (key.head << 8) | (k < i ? static_cast<unsigned char>(text[k]) : 0u);
+    // The first eight letters, big-endian: eight bytes loaded at once, the bytes past the letters
+    // cleared.
+    uint64_t word = 0;
+    if (!text.empty()) std::memcpy(&word, text.data(), std::min<std::size_t>(text.size(), 8));
+    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+    key.head = i == 0 ? 0 : i >= 8 ? word : word & (~uint64_t{0} << (8 * (8 - i)));
     key.value = 0;
     key.digits = i == text.size() ? -1 : static_cast<int>(text.size() - i);
     if (text.size() - i > 18) return false;

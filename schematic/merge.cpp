@@ -71,14 +71,20 @@ private:
     // Keys of the simple shape (schematic/key_order_sort.h), the commonest by far: one sort by key
     // order and, among entries of the same key, the order above; the last entry of each key wins.
     uint32_t buildFromSimpleKeys(ComponentPin* out) {
-        std::sort(entries_.begin(), entries_.end(), [](const PinEntry& a, const PinEntry& b) {
+        // Small items to move around; the entries stay where they are.
+        order_.resize(entries_.size());
+        for (uint32_t i = 0; i < entries_.size(); ++i) order_[i] = i;
+        std::sort(order_.begin(), order_.end(), [&](uint32_t x, uint32_t y) {
+            const PinEntry& a = entries_[x];
+            const PinEntry& b = entries_[y];
             const int c = key_order_detail::compareSimpleKeys(a.simpleKey, b.simpleKey);
             return c != 0 ? c < 0 : pinEntryLess(a, b);
         });
         uint32_t count = 0;
-        for (std::size_t i = 0; i < entries_.size(); ++i) {
-            if (i + 1 < entries_.size() && entries_[i + 1].key == entries_[i].key) continue;
-            out[count++] = ComponentPin{entries_[i].key, netOrder_[entries_[i].netRank]};
+        for (std::size_t i = 0; i < order_.size(); ++i) {
+            const PinEntry& entry = entries_[order_[i]];
+            if (i + 1 < order_.size() && entries_[order_[i + 1]].key == entry.key) continue;
+            out[count++] = ComponentPin{entry.key, netOrder_[entry.netRank]};
         }
         return count;
     }

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <functional>
 #include <optional>
 
+#include "base/parallel.h"
 #include "schematic/key_order.h"
 
 namespace wirebrief {
@@ -79,41 +81,60 @@ private:
 }  // namespace
 
 PinAssignment::PinAssignment(const PartTable& parts, const NetTable& nets) {
-    netsInKeyOrder_ = keyOrderPermutation(nets.names());
-
-    // Most designators are parts themselves; the prefixes are looked up only for the others.
-    std::vector<Owner> owners(nets.designators().size());
+    // The owner of every pin of the table, in slices on every thread, while the nets are sorted.
+    // Most designators are parts themselves; the prefixes are looked up afterwards, only for
+    // designators that are not and hold a "-".
+    const std::span<const PinRef> pins = nets.allPins();
+    std::vector<Owner> owners(pins.size());
+    constexpr uint32_t kPending = TextIndex::kNone - 1;
+    std::vector<std::function<void()>> tasks;
+    tasks.emplace_back([&] { netsInKeyOrder_ = keyOrderPermutation(nets.names()); });
+    const std::size_t slices = threadCount();
+    for (std::size_t slice = 0; slice < slices; ++slice) {
+        tasks.emplace_back([&, slice] {
+            const std::size_t begin = pins.size() * slice / slices, end = pins.size() * (slice + 1) / slices;
+            for (std::size_t i = begin; i < end; ++i) {
+                const std::string_view designator = pins[i].Designator;
+                if (const uint32_t part = parts.find(designator); part != TextIndex::kNone) {
+                    owners[i] = Owner{part, designator.size()};
+                } else if (designator.find('-') != std::string_view::npos) {
+                    owners[i].part = kPending;
+                }
+            }
+        });
+    }
+    runTasks(tasks);
     std::optional<PrefixOwners> prefixOwners;
-    for (uint32_t d = 0; d < owners.size(); ++d) {
-        const std::string_view designator = nets.designators().text(d);
-        if (const uint32_t part = parts.find(designator); part != TextIndex::kNone) {
-            owners[d] = Owner{part, designator.size()};
-        } else if (designator.find('-') != std::string_view::npos) {
-            if (!prefixOwners) prefixOwners.emplace(parts);
-            owners[d] = prefixOwners->find(designator);
-        }
+    for (std::size_t i = 0; i < pins.size(); ++i) {
+        if (owners[i].part != kPending) continue;
+        if (!prefixOwners) prefixOwners.emplace(parts);
+        owners[i] = prefixOwners->find(pins[i].Designator);
     }
 
     // Count each part's uses, then place them: a counting sort by part.
     firstUse_.assign(parts.size() + 1, 0);
     for (uint32_t net : netsInKeyOrder_) {
-        for (const PinRef& pin : nets.pins(net)) {
-            if (const Owner& owner = owners[pin.Designator]; owner.part != TextIndex::kNone) ++firstUse_[owner.part + 1];
+        const Owner* owner = owners.data() + nets.firstPinOf(net);
+        for (std::size_t k = 0; k < nets.pins(net).size(); ++k) {
+            if (owner[k].part != TextIndex::kNone) ++firstUse_[owner[k].part + 1];
         }
     }
     for (std::size_t i = 1; i < firstUse_.size(); ++i) firstUse_[i] += firstUse_[i - 1];
     uses_.resize(firstUse_.back());
     std::vector<uint32_t> next(firstUse_.begin(), firstUse_.end() - 1);
     for (uint32_t rank = 0; rank < netsInKeyOrder_.size(); ++rank) {
-        for (const PinRef& pin : nets.pins(netsInKeyOrder_[rank])) {
-            const Owner& owner = owners[pin.Designator];
+        const uint32_t net = netsInKeyOrder_[rank];
+        const Owner* netOwners = owners.data() + nets.firstPinOf(net);
+        const std::span<const PinRef> netPins = nets.pins(net);
+        for (std::size_t k = 0; k < netPins.size(); ++k) {
+            const Owner& owner = netOwners[k];
             if (owner.part == TextIndex::kNone) continue;
+            const PinRef& pin = netPins[k];
             std::string_view number = pin.Pin;
-            const std::string_view designator = nets.designator(pin);
-            if (owner.length < designator.size()) {
+            if (owner.length < pin.Designator.size()) {
                 // Owned by a shorter designator: the pin number is the rest of the designator,
                 // a "-" and the pin.
-                const std::string_view rest = designator.substr(owner.length + 1);
+                const std::string_view rest = pin.Designator.substr(owner.length + 1);
                 char* text = arena_->allocateBytes(rest.size() + 1 + pin.Pin.size());
                 std::memcpy(text, rest.data(), rest.size());
                 text[rest.size()] = '-';

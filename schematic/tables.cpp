@@ -48,7 +48,7 @@ void NetTable::startNet(std::string_view name) {
 
 void NetTable::addPin(std::string_view designator, std::string_view pin) {
     position(pins_.size());
-    pins_.push_back(PinRef{pin, designators_.intern(designator).id});
+    pins_.push_back(PinRef{designator, pin});
     ++lists_[open_].count;
 }
 

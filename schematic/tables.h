@@ -61,18 +61,17 @@ private:
     std::pmr::vector<PartAttributes> attributes_;
 };
 
-// A pin that a net lists: the reference designator (an id in the net table's own designator
-// index) and the pin number. Its text is the two joined by one "-" ("U1-5"); a designator may
-// itself hold "-" (J1-A and 3 give "J1-A-3").
+// A pin that a net lists: the reference designator and the pin number. Its text is the two
+// joined by one "-" ("U1-5"); a designator may itself hold "-" (J1-A and 3 give "J1-A-3").
 struct PinRef {
+    std::string_view Designator;
     std::string_view Pin;
-    uint32_t Designator;
 };
 
 // Net name -> its pins, in netlist order, repeats included.
 class NetTable {
 public:
-    NetTable() : names_(arena_.get()), lists_(arena_.get()), pins_(arena_.get()), designators_(arena_.get()) {}
+    NetTable() : names_(arena_.get()), lists_(arena_.get()), pins_(arena_.get()) {}
     NetTable(NetTable&&) = default;
     NetTable& operator=(NetTable&&) = delete;
 
@@ -93,9 +92,10 @@ public:
     // Every net's name, by id.
     std::span<const std::string_view> names() const { return names_.texts(); }
 
-    // The designators that the pins name, by id.
-    const TextIndex& designators() const { return designators_; }
-    std::string_view designator(const PinRef& pin) const { return designators_.text(pin.Designator); }
+    // Every pin the table holds, its nets' lists one after another (with the lists of nets that
+    // a later list of the same name replaced); pins(net) is a range of it.
+    std::span<const PinRef> allPins() const { return pins_; }
+    uint32_t firstPinOf(uint32_t net) const { return lists_[net].first; }
 
     // For texts a reader derives: they live as long as the table.
     Arena& arena() { return *arena_; }
@@ -109,7 +109,6 @@ private:
     TextIndex names_;
     std::pmr::vector<List> lists_;
     std::pmr::vector<PinRef> pins_;
-    TextIndex designators_;
     uint32_t open_ = TextIndex::kNone;  // the net whose pins addPin extends
 };
 

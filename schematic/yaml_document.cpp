@@ -94,7 +94,7 @@ public:
                 continue;
             }
             beginCollection(explicitKey);
-            for (const PinRef& pin : pins) writeItem(nets.designator(pin), pin.Pin);
+            for (const PinRef& pin : pins) writeItem(pin.Designator, pin.Pin);
         }
     }
 

@@ -33,7 +33,7 @@ NetMap toMap(const NetTable& nets) {
     NetMap out;
     for (uint32_t net = 0; net < nets.size(); ++net) {
         std::vector<std::string>& pins = out[std::string(nets.name(net))];
-        for (const PinRef& pin : nets.pins(net)) pins.push_back(std::string(nets.designator(pin)) + "-" + std::string(pin.Pin));
+        for (const PinRef& pin : nets.pins(net)) pins.push_back(std::string(pin.Designator) + "-" + std::string(pin.Pin));
     }
     return out;
 }
