@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """What a user would write instead of wirebrief: the same job in plain Python.
 
-openpyxl (read-only) for the workbook, re for the netlists, an indexed merge, and PyYAML's
-safe_dump with its default settings for the document. It does the same work on the same files;
-its bytes are not wirebrief's (plain key sort, line folding, other quoting).
+openpyxl (read-only) for the workbook, re for the netlists, an indexed merge, and PyYAML for the
+document: with its libyaml emitter (yaml.CSafeDumper) when PyYAML has it, as a user who cares
+about speed writes it (the peer of the benchmark kit), or with the pure-Python emitter
+(--emitter python). It does the same work on the same files; its bytes are not wirebrief's
+(plain key sort, line folding, other quoting).
 
     baseline.py -m pads board.asc
     baseline.py -m pro bom.xlsx netlist.txt
     [-s]  leave depopulated parts out
+    [--emitter c|python]  the YAML emitter (default: c, the libyaml one, when PyYAML has it)
 
 Writes outputs/<show|hide>-baseline-<project>.yaml below the current directory.
 """
@@ -168,6 +171,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("-m", "--mode", choices=["pads", "pro"], required=True)
     ap.add_argument("-s", "--simplified", action="store_true")
+    ap.add_argument("--emitter", choices=["c", "python"], default="c")
     ap.add_argument("files", nargs="+")
     args = ap.parse_args()
     if args.mode == "pads":
@@ -184,8 +188,11 @@ def main():
     doc = merge(parts, pin_names, nets, variant)
     os.makedirs("outputs", exist_ok=True)
     path = "outputs/%s-baseline-%s.yaml" % (variant, project)
+    dumper = yaml.SafeDumper
+    if args.emitter == "c" and hasattr(yaml, "CSafeDumper"):
+        dumper = yaml.CSafeDumper
     with open(path, "w", encoding="utf-8") as f:
-        yaml.safe_dump(doc, f)
+        yaml.dump(doc, f, Dumper=dumper)
     print("Generated: " + path)
 
 

@@ -4,9 +4,11 @@
 For every scale (S, M, L, XL) and mode (pads, pro), in one run:
 
   wirebrief   the release binary on the generated board (median wall time, peak RSS)
-  baseline    bench/baseline.py: openpyxl + re + PyYAML doing the same job on the same files
-  floor       cat of the inputs + cp of a file of the document's size (+ inflating the sheet XML
-              with unzip -p in pro mode): the least any tool has to spend on I/O
+  peer        bench/baseline.py: openpyxl + re + an indexed merge + PyYAML with its libyaml
+              emitter (yaml.CSafeDumper): the script a speed-minded user writes
+  baseline    the same script with PyYAML's pure-Python emitter, for comparison
+  floor       cat of the inputs + cp of a file of the document's size (+ inflating the sheet and
+              shared-string XML with unzip -p in pro mode): only moving the bytes
 
 then the micro benchmarks (readers, merge and writer, workbook reader beside openpyxl, and the
 wall time of each stage of a run on L).
@@ -132,9 +134,11 @@ def run_case(scale, mode, binary, py, runs, no_baseline):
 
     base_doc = os.path.join(cwd, "outputs", "show-baseline-%s.yaml" % project)
     if py and not no_baseline:
-        log("[%s %s] baseline (%d run%s)" % (scale, mode, n_base, "s" if n_base > 1 else ""))
-        case["baseline"] = measure([py, os.path.join(HERE, "baseline.py"), "-m", mode] + inputs, cwd,
-                                   0 if scale in SLOW_BASELINE else 1, n_base, slow=scale in SLOW_BASELINE)
+        slow = scale in SLOW_BASELINE
+        for key, emitter, runs_of in (("peer", "c", n_base), ("baseline", "python", 1 if slow else n_base)):
+            log("[%s %s] %s (%d run%s)" % (scale, mode, key, runs_of, "s" if runs_of > 1 else ""))
+            case[key] = measure([py, os.path.join(HERE, "baseline.py"), "--emitter", emitter, "-m", mode] + inputs,
+                                cwd, 0 if slow else 1, runs_of, slow=slow)
     case["baseline_doc_bytes"] = os.path.getsize(base_doc) if os.path.exists(base_doc) else 0
 
     # The floor writes a file of the document's size. While wirebrief's document is far smaller
@@ -147,8 +151,12 @@ def run_case(scale, mode, binary, py, runs, no_baseline):
         case["floor_doc_bytes"] = os.path.getsize(src)
         script = "cat %s > /dev/null && cp %s floor-out.yaml" % (" ".join(map(shlex.quote, inputs)), shlex.quote(src))
         if mode == "pro":
-            script += " && unzip -p %s xl/worksheets/sheet1.xml > /dev/null" % shlex.quote(inputs[0])
-            case["inflate"] = measure(["unzip", "-p", inputs[0], "xl/worksheets/sheet1.xml"], cwd, warm, n)
+            parts = ["xl/worksheets/sheet1.xml"]
+            if subprocess.run(["unzip", "-l", inputs[0], "xl/sharedStrings.xml"], stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL).returncode == 0:
+                parts.append("xl/sharedStrings.xml")
+            script += " && unzip -p %s %s > /dev/null" % (shlex.quote(inputs[0]), " ".join(parts))
+            case["inflate"] = measure(["unzip", "-p", inputs[0]] + parts, cwd, warm, n)
         log("[%s %s] floor" % (scale, mode))
         case["floor"] = measure(["sh", "-c", script], cwd, warm, n)
     return case
@@ -173,13 +181,14 @@ def print_case(c):
                                                  "ratio (wall; CPU)"))
     print("  %-22s %10s %8s %5d %12.1f %11.1f" % ("wirebrief", fmt_s(t), fmt_s(wb["cpu"]), wb["runs"], mb(wb["rss"]),
                                                 mb(c["input_bytes"]) / t))
-    b = c.get("baseline")
-    if b and "error" not in b:
-        print("  %-22s %10s %8s %5d %12.1f %11.2f  baseline/wirebrief = %.1fx; %.1fx" % (
-            "baseline (Python)", fmt_s(b["median"]), fmt_s(b["cpu"]), b["runs"], mb(b["rss"]),
-            mb(c["input_bytes"]) / b["median"], b["median"] / t, b["cpu"] / wb["cpu"]))
-    elif b:
-        print("  baseline failed (%s)" % b["error"])
+    for key, label in (("peer", "peer (libyaml emitter)"), ("baseline", "baseline (pure Python)")):
+        b = c.get(key)
+        if b and "error" not in b:
+            print("  %-22s %10s %8s %5d %12.1f %11.2f  %s/wirebrief = %.1fx; %.1fx" % (
+                label, fmt_s(b["median"]), fmt_s(b["cpu"]), b["runs"], mb(b["rss"]),
+                mb(c["input_bytes"]) / b["median"], key, b["median"] / t, b["cpu"] / wb["cpu"]))
+        elif b:
+            print("  %s failed (%s)" % (key, b["error"]))
     f = c.get("floor")
     if f and "error" not in f:
         print("  %-22s %10s %8s %5d %12s %11s  wirebrief/floor = %.1fx; %.1fx" % (
@@ -187,7 +196,7 @@ def print_case(c):
             wb["cpu"] / f["cpu"]))
     inf = c.get("inflate")
     if inf and "error" not in inf:
-        print("  %-22s %10s %8s %5d  (part of the floor)" % ("  unzip -p sheet1.xml", fmt_s(inf["median"]),
+        print("  %-22s %10s %8s %5d  (part of the floor)" % ("  unzip -p sheet, strings", fmt_s(inf["median"]),
                                                             fmt_s(inf["cpu"]), inf["runs"]))
     print("  memory: peak / (inputs + document) = %.2f" % mem_ratio(c))
     if c.get("floor_note"):
@@ -197,9 +206,9 @@ def print_case(c):
 def print_summary(cases):
     print()
     print("== summary (wall medians; CPU = user + system; ratios from the same run) ==")
-    hdr = ("scale", "mode", "parts", "pins", "in MB", "doc MB", "wb s", "wb CPU", "RSS MB", "base s", "base/wb",
-           "floor s", "wb/floor", "in MB/s", "RSS/(in+doc)")
-    print("  %-5s %-4s %7s %8s %6s %6s %7s %7s %7s %7s %8s %7s %8s %7s %12s" % hdr)
+    hdr = ("scale", "mode", "parts", "pins", "in MB", "doc MB", "wb s", "wb CPU", "RSS MB", "peer s", "peer/wb",
+           "py/wb", "floor s", "wb/floor", "in MB/s", "RSS/(in+doc)")
+    print("  %-5s %-4s %7s %8s %6s %6s %7s %7s %7s %7s %8s %7s %7s %8s %7s %12s" % hdr)
     for c in cases:
         wb = c["wirebrief"]
         if "error" in wb:
@@ -207,12 +216,14 @@ def print_summary(cases):
                                                                         mb(c["input_bytes"]), wb["error"]))
             continue
         t = wb["median"]
-        b = c.get("baseline") or {}
+        b = c.get("peer") or {}
+        p = c.get("baseline") or {}
         f = c.get("floor") or {}
-        print("  %-5s %-4s %7d %8d %6.1f %6.1f %7s %7s %7.1f %7s %8s %7s %8s %7.1f %12s" % (
+        print("  %-5s %-4s %7d %8d %6.1f %6.1f %7s %7s %7.1f %7s %8s %7s %7s %8s %7.1f %12s" % (
             c["scale"], c["mode"], c["parts"], c["pins"], mb(c["input_bytes"]), mb(c["doc_bytes"]), fmt_s(t),
             fmt_s(wb["cpu"]), mb(wb["rss"]), fmt_s(b["median"]) if "median" in b else "-",
-            "%.1fx" % (b["median"] / t) if "median" in b else "-",
+            "%.0fx" % (b["median"] / t) if "median" in b else "-",
+            "%.0fx" % (p["median"] / t) if "median" in p else "-",
             fmt_s(f["median"]) if "median" in f else "-", "%.1fx" % (t / f["median"]) if "median" in f else "-",
             mb(c["input_bytes"]) / t, "%.2f" % mem_ratio(c)))
     by = {(c["scale"], c["mode"]): c for c in cases}
@@ -227,6 +238,42 @@ def print_summary(cases):
     for c in cases:
         if c.get("floor_note"):
             print("  note (%s %s): %s" % (c["scale"], c["mode"], c["floor_note"]))
+    print_targets(cases)
+
+
+# The performance targets of the L and XL boards: (most times the floor, fewest times faster than
+# the peer) by mode; peak memory at most twice the inputs and document; XL/L per pin within 1.1.
+TARGETS = {"pads": (5.0, 150.0), "pro": (3.0, 60.0)}
+MEMORY_TARGET = 2.0
+LINEAR_TARGET = 1.1
+
+
+def print_targets(cases):
+    print()
+    print("== targets (L and XL) ==")
+    by = {(c["scale"], c["mode"]): c for c in cases}
+    for (scale, mode), c in sorted(by.items()):
+        wb = c["wirebrief"]
+        if scale not in ("L", "XL") or "median" not in wb:
+            continue
+        floor_most, peer_fewest = TARGETS[mode]
+        checks = []
+        f, b = c.get("floor") or {}, c.get("peer") or {}
+        if "median" in f:
+            r = wb["median"] / f["median"]
+            checks.append("%.1fx the floor (<= %.0fx: %s)" % (r, floor_most, "met" if r <= floor_most else "missed"))
+        if "median" in b:
+            r = b["median"] / wb["median"]
+            checks.append("%.0fx the peer (>= %.0fx: %s)" % (r, peer_fewest, "met" if r >= peer_fewest else "missed"))
+        r = mem_ratio(c)
+        checks.append("peak %.2fx (inputs + document) (<= %.0fx: %s)" % (r, MEMORY_TARGET, "met" if r <= MEMORY_TARGET else "missed"))
+        print("  %-2s %-4s %s" % (scale, mode, "; ".join(checks)))
+    for mode in ("pads", "pro"):
+        l, xl = by.get(("L", mode)), by.get(("XL", mode))
+        if l and xl and "median" in l["wirebrief"] and "median" in xl["wirebrief"]:
+            per_pin = xl["wirebrief"]["median"] / l["wirebrief"]["median"] / (xl["pins"] / l["pins"])
+            print("  XL/L %s per pin: x%.2f (<= %.1f: %s)" % (mode, per_pin, LINEAR_TARGET,
+                                                             "met" if per_pin <= LINEAR_TARGET else "missed"))
 
 
 def run_micro(build_dir, py, quick):
@@ -247,7 +294,8 @@ def run_micro(build_dir, py, quick):
                 [os.path.join(bdir, "bench_pro_readers"), os.path.join(L, "board-L.txt"), r],
                 [os.path.join(bdir, "bench_merge_writer"), L, XL, "1" if quick else "3"],
                 [os.path.join(bdir, "bench_bom"), os.path.join(B, "bom-B100K.xlsx"), r],
-                [os.path.join(bdir, "bench_stages"), L, "1" if quick else "3"]):
+                [os.path.join(bdir, "bench_stages"), L, "1" if quick else "3"],
+                [os.path.join(bdir, "key_order_perftest"), os.path.join(L, "board-L.asc"), r]):
         log("[micro] " + os.path.basename(cmd[0]))
         out = subprocess.run(cmd, check=False, stdout=subprocess.PIPE, text=True).stdout
         print(out, end="", flush=True)
