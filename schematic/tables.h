@@ -18,6 +18,7 @@
 
 #include "base/arena.h"
 #include "base/text_index.h"
+#include "schematic/named_lists.h"
 
 namespace wirebrief {
 
@@ -71,45 +72,36 @@ struct PinRef {
 // Net name -> its pins, in netlist order, repeats included.
 class NetTable {
 public:
-    NetTable() : names_(arena_.get()), lists_(arena_.get()), pins_(arena_.get()) {}
+    NetTable() : lists_(arena_.get()) {}
     NetTable(NetTable&&) = default;
     NetTable& operator=(NetTable&&) = delete;
 
-    void reserve(std::size_t nets, std::size_t pins);
+    void reserve(std::size_t nets, std::size_t pins) { lists_.reserve(nets, pins); }
 
     // Starts the list of a net; the pins added until the next start form it, replacing any list
     // an earlier start of the same name made.
-    void startNet(std::string_view name);
-    void addPin(std::string_view designator, std::string_view pin);
+    void startNet(std::string_view name) { lists_.start(name); }
+    void addPin(std::string_view designator, std::string_view pin) { lists_.add(PinRef{designator, pin}); }
 
     std::size_t size() const { return lists_.size(); }
-    std::string_view name(uint32_t net) const { return names_.text(net); }
-    std::span<const PinRef> pins(uint32_t net) const {
-        return std::span<const PinRef>(pins_).subspan(lists_[net].first, lists_[net].count);
-    }
+    std::string_view name(uint32_t net) const { return lists_.name(net); }
+    std::span<const PinRef> pins(uint32_t net) const { return lists_.list(net); }
     // The net of that name, or TextIndex::kNone.
-    uint32_t find(std::string_view name) const { return names_.find(name); }
+    uint32_t find(std::string_view name) const { return lists_.find(name); }
     // Every net's name, by id.
-    std::span<const std::string_view> names() const { return names_.texts(); }
+    std::span<const std::string_view> names() const { return lists_.names(); }
 
     // Every pin the table holds, its nets' lists one after another (with the lists of nets that
     // a later list of the same name replaced); pins(net) is a range of it.
-    std::span<const PinRef> allPins() const { return pins_; }
-    uint32_t firstPinOf(uint32_t net) const { return lists_[net].first; }
+    std::span<const PinRef> allPins() const { return lists_.allItems(); }
+    uint32_t firstPinOf(uint32_t net) const { return lists_.firstItemOf(net); }
 
     // For texts a reader derives: they live as long as the table.
     Arena& arena() { return *arena_; }
 
 private:
-    struct List {
-        uint32_t first = 0;
-        uint32_t count = 0;
-    };
     std::unique_ptr<Arena> arena_ = std::make_unique<Arena>();
-    TextIndex names_;
-    std::pmr::vector<List> lists_;
-    std::pmr::vector<PinRef> pins_;
-    uint32_t open_ = TextIndex::kNone;  // the net whose pins addPin extends
+    NamedLists<PinRef> lists_;
 };
 
 // Reference designator -> (pin number -> pin name).
@@ -120,27 +112,25 @@ public:
         std::string_view Name;
     };
 
-    PinNameTable() : components_(arena_.get()), lists_(arena_.get()), names_(arena_.get()) {}
+    PinNameTable() : lists_(arena_.get()) {}
     PinNameTable(PinNameTable&&) = default;
     PinNameTable& operator=(PinNameTable&&) = delete;
 
-    void reserve(std::size_t components, std::size_t pins);
+    void reserve(std::size_t components, std::size_t pins) { lists_.reserve(components, pins); }
 
     // Starts the pins of a component, replacing what an earlier start of the same designator
     // stored; a later pin of the same number replaces the earlier name. endComponent() closes it.
-    void startComponent(std::string_view designator);
-    void addPin(std::string_view number, std::string_view name);
+    void startComponent(std::string_view designator) { lists_.start(designator); }
+    void addPin(std::string_view number, std::string_view name) { lists_.add(PinName{number, name}); }
     void endComponent();
 
     std::size_t size() const { return lists_.size(); }
-    bool empty() const { return lists_.empty(); }
-    std::string_view designator(uint32_t component) const { return components_.text(component); }
+    bool empty() const { return lists_.size() == 0; }
+    std::string_view designator(uint32_t component) const { return lists_.name(component); }
     // The component's pins, one per number, in byte order of the numbers.
-    std::span<const PinName> pins(uint32_t component) const {
-        return std::span<const PinName>(names_).subspan(lists_[component].first, lists_[component].count);
-    }
+    std::span<const PinName> pins(uint32_t component) const { return lists_.list(component); }
     // The component of that designator, or TextIndex::kNone.
-    uint32_t find(std::string_view designator) const { return components_.find(designator); }
+    uint32_t find(std::string_view designator) const { return lists_.find(designator); }
 
     // The name of a pin in a component's list, if it has one.
     static std::optional<std::string_view> nameOf(std::span<const PinName> pins, std::string_view number);
@@ -149,15 +139,8 @@ public:
     Arena& arena() { return *arena_; }
 
 private:
-    struct List {
-        uint32_t first = 0;
-        uint32_t count = 0;
-    };
     std::unique_ptr<Arena> arena_ = std::make_unique<Arena>();
-    TextIndex components_;
-    std::pmr::vector<List> lists_;
-    std::pmr::vector<PinName> names_;
-    uint32_t open_ = TextIndex::kNone;
+    NamedLists<PinName> lists_;
 };
 
 }  // namespace wirebrief
