@@ -34,11 +34,13 @@
 // match too, but not all ("2024-1-5", "0X1F", "1e_3", "0b-101").
 #include "schematic/scalar_meaning.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <iterator>
 #include <system_error>
 
 namespace wirebrief {
@@ -114,18 +116,33 @@ private:
 
 // ---- The readers' rows ------------------------------------------------------------------------
 
-bool isWord(std::string_view t) {
-    if (t.size() > 5) return false;
-    static constexpr std::string_view kWords[] = {
-        "~",     "null",  "Null",  "NULL",  "true",  "True",  "TRUE",  "false", "False", "FALSE",
-        "y",     "Y",     "yes",   "Yes",   "YES",   "n",     "N",     "no",    "No",    "NO",
-        "on",    "On",    "ON",    "off",   "Off",   "OFF",   ".nan",  ".NaN",  ".NAN",  ".inf",
-        ".Inf",  ".INF",  "+.inf", "+.Inf", "+.INF", "-.inf", "-.Inf", "-.INF", "<<",    "=",
-    };
-    for (std::string_view w : kWords) {
-        if (w == t) return true;
+// The words, each packed with its length into one integer, sorted for a binary search.
+constexpr std::string_view kWords[] = {
+    "~",     "null",  "Null",  "NULL",  "true",  "True",  "TRUE",  "false", "False", "FALSE",
+    "y",     "Y",     "yes",   "Yes",   "YES",   "n",     "N",     "no",    "No",    "NO",
+    "on",    "On",    "ON",    "off",   "Off",   "OFF",   ".nan",  ".NaN",  ".NAN",  ".inf",
+    ".Inf",  ".INF",  "+.inf", "+.Inf", "+.INF", "-.inf", "-.Inf", "-.INF", "<<",    "=",
+};
+constexpr std::size_t kLongestWord = 5;
+
+constexpr uint64_t packWord(std::string_view t) {
+    uint64_t key = t.size();
+    for (char c : t) key = key << 8 | static_cast<unsigned char>(c);
+    return key;
+}
+
+struct PackedWords {
+    uint64_t keys[std::size(kWords)] = {};
+    constexpr PackedWords() {
+        for (std::size_t i = 0; i < std::size(kWords); ++i) keys[i] = packWord(kWords[i]);
+        std::sort(std::begin(keys), std::end(keys));
     }
-    return false;
+};
+constexpr PackedWords kPackedWords;
+
+bool isWord(std::string_view t) {
+    if (t.size() > kLongestWord) return false;
+    return std::binary_search(std::begin(kPackedWords.keys), std::end(kPackedWords.keys), packWord(t));
 }
 
 // [-+]?[0-9_]+ (a YAML 1.2 reader looks at it only when it begins with a sign or a digit).
@@ -501,8 +518,11 @@ constexpr MeaningRow kRows[] = {
 
 bool hasOwnMeaning(std::string_view text) {
     if (text.empty()) return true;
-    if (!mayHaveOwnMeaning(static_cast<unsigned char>(text.front()))) return false;
     const uint16_t first = classOf(text.front());
+    if ((first & (kDigit | kSign | kFirstPoint | kFirstWord)) == 0) return false;
+    // Only the words begin with a letter, "~", "=" or "<": their row alone decides, without a
+    // walk through the others.
+    if ((first & (kDigit | kSign | kFirstPoint)) == 0) return isWord(text);
     for (const MeaningRow& row : kRows) {
         if ((row.firsts & first) != 0 && row.matches(text)) return true;
     }

@@ -33,8 +33,14 @@ bool hasOwnMeaning(std::string_view text);
 // Whether a text that begins with this byte can have a meaning of its own at all: a digit, a
 // sign, ".", "~", "=", "<" or a first letter of one of the words. The empty text always has one.
 constexpr bool mayHaveOwnMeaning(unsigned char first) {
-    return (first >= '0' && first <= '9') || std::string_view("+-.~=<nNtTfFyYoO").find(static_cast<char>(first)) !=
-                                                 std::string_view::npos;
+    switch (first) {
+        case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
+        case '+': case '-': case '.': case '~': case '=': case '<':
+        case 'n': case 'N': case 't': case 'T': case 'f': case 'F': case 'y': case 'Y': case 'o': case 'O':
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace wirebrief

@@ -45,11 +45,11 @@ enum ByteKind : uint8_t {
     kNonAscii,  // 0x80-0xFF: decoded as UTF-8
 };
 
-// What a text's first byte may bring: a meaning of its own, an indicator that rules out plain,
-// or a look at the next bytes ("---", "...", "- ", "? ", "-" and "?" alone).
+// What a text's first byte may bring: a meaning of its own, a quote (an indicator or a space), or
+// a look at the next bytes ("---", "...", "- ", "? ", "-" and "?" alone).
 enum FirstByte : uint8_t {
     kMayMean = 1 << 0,
-    kIndicator = 1 << 1,
+    kQuoteFirst = 1 << 1,
     kLookFurther = 1 << 2,
 };
 
@@ -73,11 +73,23 @@ struct ByteTables {
         kind['\t'] = kTab;
         kind['\n'] = kLineFeed;
         kind['\r'] = kReturn;
-        for (char c : std::string_view("#,[]{}&*!|>'%@\"`")) first[static_cast<unsigned char>(c)] |= kIndicator;
+        for (char c : std::string_view(" #,[]{}&*!|>'%@\"`")) first[static_cast<unsigned char>(c)] |= kQuoteFirst;
         for (char c : std::string_view("-?.")) first[static_cast<unsigned char>(c)] |= kLookFurther;
     }
 };
 constexpr ByteTables kBytes;
+
+// What the pass over a text found, as bits.
+enum TextFact : unsigned {
+    kLineFeedFact = 1 << 0,
+    kBreak = 1 << 1,              // LF, CR, U+0085, U+2028 or U+2029
+    kTabFact = 1 << 2,
+    kNonPrintable = 1 << 3,       // a character that is not printable, TAB aside
+    kSpaceBeforeBreak = 1 << 4,   // a space directly followed by a line break character
+    kSpaceAtSeparator = 1 << 5,   // a space directly before or after U+2028 or U+2029
+    kColonSpace = 1 << 6,         // ": "
+    kSpaceHash = 1 << 7,          // " #"
+};
 
 ScalarStyle binaryStyle(std::size_t size) {
     return base64Length(size) < kBinaryBlockFrom ? ScalarStyle::BinaryInline : ScalarStyle::BinaryBlock;
@@ -90,24 +102,31 @@ bool startsLikeAnIndicator(std::string_view text) {
     return text.size() == 1 || text[1] == ' ' || (first == '-' && text.starts_with("---"));
 }
 
-}  // namespace
-
-// One pass over the bytes gathers what the characters rule out; the meaning classifier runs
-// only on texts whose first byte can begin a meaning.
-ScalarStyle chooseScalarStyle(std::string_view text) {
+// The style, once the pass over the text has gathered its facts.
+[[gnu::noinline]] ScalarStyle decide(std::string_view text, unsigned facts) {
     const std::size_t n = text.size();
     if (n == 0) return ScalarStyle::DoubleQuoted;  // the empty text means null
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char last = s[n - 1];
+    if ((facts & kLineFeedFact) != 0) {
+        const bool literal = last != ' ' && (facts & (kSpaceBeforeBreak | kNonPrintable)) == 0;
+        return literal ? ScalarStyle::Literal : ScalarStyle::DoubleQuoted;
+    }
+    const uint8_t firstFlags = kBytes.first[s[0]];
+    if ((firstFlags & kMayMean) != 0 && hasOwnMeaning(text)) return ScalarStyle::DoubleQuoted;
 
-    bool lineFeed = false;
-    bool anyBreak = false;          // LF, CR, U+0085, U+2028 or U+2029
-    bool tab = false;
-    bool nonPrintable = false;      // a character that is not printable, TAB aside
-    bool spaceBeforeBreak = false;  // a space directly followed by a line break character
-    bool spaceAtSeparator = false;  // a space directly before or after U+2028 or U+2029
-    bool colonSpace = false;        // ": "
-    bool spaceHash = false;         // " #"
-    std::size_t i = 0;
+    const bool quote = facts != 0 || last == ' ' || last == ':' || (firstFlags & kQuoteFirst) != 0 ||
+                       ((firstFlags & kLookFurther) != 0 && startsLikeAnIndicator(text));
+    if (!quote) return ScalarStyle::Plain;
+    if ((facts & (kTabFact | kNonPrintable | kSpaceAtSeparator)) != 0) return ScalarStyle::DoubleQuoted;
+    return ScalarStyle::SingleQuoted;
+}
+
+// The pass from byte i on, where the first byte that is not Ordinary stands.
+[[gnu::noinline]] ScalarStyle scanFrom(std::string_view text, std::size_t i) {
+    const std::size_t n = text.size();
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    unsigned facts = 0;
     while (i < n) {
         const ByteKind kind = kBytes.kind[s[i]];
         if (kind == kOrdinary) {
@@ -121,59 +140,57 @@ ScalarStyle chooseScalarStyle(std::string_view text) {
             case kColon:
                 break;
             case kSpace:
-                if (i > 0 && s[i - 1] == ':') colonSpace = true;
-                if (i >= 3 && separatorAt(text, i - 3)) spaceAtSeparator = true;
+                if (i > 0 && s[i - 1] == ':') facts |= kColonSpace;
+                if (i >= 3 && separatorAt(text, i - 3)) facts |= kSpaceAtSeparator;
                 break;
             case kHash:
-                if (afterSpace) spaceHash = true;
+                if (afterSpace) facts |= kSpaceHash;
                 break;
             case kTab:
-                tab = true;
+                facts |= kTabFact;
                 break;
             case kLineFeed:
-                lineFeed = anyBreak = true;
-                if (afterSpace) spaceBeforeBreak = true;
+                facts |= kLineFeedFact | kBreak | (afterSpace ? unsigned{kSpaceBeforeBreak} : 0u);
                 break;
             case kReturn:
-                anyBreak = nonPrintable = true;
-                if (afterSpace) spaceBeforeBreak = true;
+                facts |= kBreak | kNonPrintable | (afterSpace ? unsigned{kSpaceBeforeBreak} : 0u);
                 break;
             case kControl:
-                nonPrintable = true;
+                facts |= kNonPrintable;
                 break;
             case kNonAscii: {
                 const DecodedChar d = decodeUtf8(text, i);
                 if (!d.valid) return binaryStyle(n);
                 if (isBreak(d.code)) {
-                    anyBreak = true;
-                    if (afterSpace) {
-                        spaceBeforeBreak = true;
-                        if (isSeparator(d.code)) spaceAtSeparator = true;
-                    }
+                    facts |= kBreak;
+                    if (afterSpace) facts |= kSpaceBeforeBreak | (isSeparator(d.code) ? unsigned{kSpaceAtSeparator} : 0u);
                 }
-                if (!isPrintable(d.code)) nonPrintable = true;
+                if (!isPrintable(d.code)) facts |= kNonPrintable;
                 i += d.length;
                 continue;
             }
         }
         ++i;
     }
+    return decide(text, facts);
+}
 
-    const unsigned char first = s[0];
-    const unsigned char last = s[n - 1];
-    if (lineFeed) {
-        const bool literal = last != ' ' && !spaceBeforeBreak && !nonPrintable;
-        return literal ? ScalarStyle::Literal : ScalarStyle::DoubleQuoted;
+}  // namespace
+
+// One pass over the bytes gathers what the characters rule out; the meaning classifier runs
+// only on texts whose first byte can begin a meaning. Most texts hold nothing but Ordinary bytes
+// ("GND", "U1-5", "RC-10K") and begin with no byte that needs a look: they are plain as soon as
+// the pass ends, without a call.
+ScalarStyle chooseScalarStyle(std::string_view text) {
+    const std::size_t n = text.size();
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t i = 0;
+    while (i < n && kBytes.kind[s[i]] == kOrdinary) ++i;
+    if (i < n) return scanFrom(text, i);
+    if (n != 0 && (kBytes.first[s[0]] & (kMayMean | kQuoteFirst | kLookFurther)) == 0 && s[n - 1] != ':') {
+        return ScalarStyle::Plain;
     }
-    const uint8_t firstFlags = kBytes.first[first];
-    if ((firstFlags & kMayMean) != 0 && hasOwnMeaning(text)) return ScalarStyle::DoubleQuoted;
-
-    const bool quote = first == ' ' || last == ' ' || last == ':' || tab || nonPrintable || anyBreak ||
-                       colonSpace || spaceHash || (firstFlags & kIndicator) != 0 ||
-                       ((firstFlags & kLookFurther) != 0 && startsLikeAnIndicator(text));
-    if (!quote) return ScalarStyle::Plain;
-    if (tab || nonPrintable || spaceAtSeparator) return ScalarStyle::DoubleQuoted;
-    return ScalarStyle::SingleQuoted;
+    return decide(text, 0);
 }
 
 namespace {
