@@ -7,12 +7,10 @@
 namespace wirebrief::testing {
 namespace {
 
-// Python's re.match with a pattern that ends in "$": the text matches whole, or all of it but a
-// last line feed.
-bool pythonMatch(const RE2& pattern, const std::string& text) {
-    if (RE2::FullMatch(text, pattern)) return true;
-    return !text.empty() && text.back() == '\n' && RE2::FullMatch(std::string_view(text).substr(0, text.size() - 1), pattern);
-}
+// Python's re.match with a pattern that ends in "$" also matches before a last line feed, but a
+// plain scalar never ends with one (a reader drops the line breaks at the end of a plain scalar),
+// so the resolvers only ever see texts without it: the whole text must match.
+bool pythonMatch(const RE2& pattern, const std::string& text) { return RE2::FullMatch(text, pattern); }
 
 // A Python reader looks up its resolvers by the text's first character; these are the
 // characters each resolver is registered under (the empty text under "").
