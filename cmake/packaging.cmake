@@ -1,4 +1,5 @@
-# Installation (binary, man page, bash completion, example boards) and the Debian package.
+# Installation (binary, man page, bash completion, document schema, example boards) and the
+# Debian package.
 # Included at the end of the top-level CMakeLists.txt. The version comes from project().
 
 include(GNUInstallDirs)
@@ -39,6 +40,10 @@ install(FILES ${CMAKE_BINARY_DIR}/man/wirebrief.1.gz DESTINATION ${CMAKE_INSTALL
 install(FILES ${CMAKE_SOURCE_DIR}/completion/wirebrief.bash
     DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
     RENAME wirebrief)
+
+# The JSON Schema of the document.
+install(FILES ${CMAKE_SOURCE_DIR}/schema/wirebrief-document.schema.json
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/wirebrief)
 
 # The example boards, to try the installed tool on (their documents are not shipped).
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/

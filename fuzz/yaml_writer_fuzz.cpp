@@ -19,9 +19,11 @@
 #include <string_view>
 #include <vector>
 
+#include "schematic/scalar_meaning.h"
 #include "schematic/yaml_document.h"
 #include "schematic/yaml_scalar.h"
 #include "unit/support/yaml_read_back.h"
+#include "unit/support/yaml_resolvers.h"
 
 namespace {
 
@@ -124,9 +126,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     board.endWithAPlainItem();
 
     // Which texts the writer takes for something other than a string, against the rule written
-    // out independently for the checker.
+    // out independently for the checker: the document's own words and numbers, and whatever the
+    // YAML readers' implicit resolvers match (their regular expressions, in RE2).
     auto sameMeaning = [](const std::string& text) {
-        if (hasOwnMeaning(text) != testing::hasMeaningOfItsOwn(text)) {
+        if (hasOwnMeaning(text) != (testing::hasMeaningOfItsOwn(text) || testing::resolvedByAReader(text))) {
             failWith("the writer and the checker disagree on the meaning of \"" + text + "\"", "");
         }
     };
@@ -136,10 +139,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const std::string& item : items) sameMeaning(Board::itemText(item));
     }
 
-    // Plain scalars are checked against the document's rule only: where a YAML 1.1 reader goes
-    // further, the document writes them plain on purpose.
+    // No plain scalar may have a meaning of its own, by the document's rule or to a reader.
     const std::string document = board.document();
-    const testing::ReadBack back = testing::readBack(document, testing::PlainRules::Document);
+    const testing::ReadBack back = testing::readBack(document, testing::PlainRules::DocumentAndYaml11);
     if (!back.problems.empty()) failWith(testing::joinProblems(back.problems), document);
     if (!back.document || *back.document != board.expected()) failWith("the tables differ", document);
 

@@ -1,6 +1,7 @@
 #pragma once
 // One scalar of the document: the style its text is written in, and its bytes in that style.
-// Keys, values and list items follow the same rules.
+// Keys, values and list items follow the same rules. Which texts have a meaning of their own
+// (and so are double-quoted) is scalar_meaning.h's to say.
 
 #include <cstddef>
 #include <string>
@@ -22,11 +23,11 @@ inline constexpr std::size_t kBinaryBlockFrom = 70;
 // Keys longer than this (in bytes) take the explicit "? " form.
 inline constexpr std::size_t kLongKey = 128;
 
+// The style of a text: binary when it is not UTF-8; a literal block when it holds a line feed
+// (double-quoted when a block cannot hold it); double-quoted when it has a meaning of its own;
+// plain unless its characters rule that out, then single-quoted, or double-quoted when they
+// need escapes.
 ScalarStyle chooseScalarStyle(std::string_view text);
-
-// Whether a YAML 1.1 reader would take the text, written plain, for something other than a
-// string: a null, a boolean, an integer, a float, a timestamp or a sexagesimal number.
-bool hasOwnMeaning(std::string_view text);
 
 constexpr bool isBlockStyle(ScalarStyle style) {
     return style == ScalarStyle::Literal || style == ScalarStyle::BinaryBlock;

@@ -9,6 +9,7 @@ g++ clang cmake ninja-build make pkg-config python3
 libgtest-dev libre2-dev libzip-dev libexpat1-dev libutf8proc-dev libyaml-dev
 libclang-rt-dev python3-yaml python3-openpyxl zip unzip hyperfine time
 dpkg-dev file groff-base man-db
+python3-ruamel.yaml node-js-yaml libyaml-cpp-dev python3-jsonschema
 "
 
 missing=""

@@ -22,8 +22,10 @@ A setup that exits with status 77 skips the case (a condition this machine canno
                      no "outputs" behind.
 Logger lines start with "YYYY/MM/DD HH:MM:SS "; expected files write that as "<timestamp> ".
 
-  run_cases.py --binary PATH --cases DIR [--only NAME...] [--update]
+  run_cases.py --binary PATH --cases DIR [--schema FILE] [--only NAME...] [--update]
 --update rewrites the expected files from the actual run (review the diff before committing).
+--schema validates every document that a run reports as generated against the JSON Schema of the
+document (with PyYAML and python3-jsonschema; a "!!binary" scalar stands as its base64 text).
 """
 import argparse
 import json
@@ -37,6 +39,7 @@ import sys
 import tempfile
 
 TIMESTAMP = re.compile(rb"^\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} ", re.M)
+GENERATED = re.compile(rb"^Generated: (.*)$", re.M)
 
 
 def mask(data):
@@ -119,7 +122,45 @@ def run_binary(binary, definition, scratch):
     return actual, tree
 
 
-def run_case(binary, case_dir, update):
+def document_validator(schema_path):
+    """A function that gives the schema's complaints about one document file, as texts."""
+    import jsonschema
+    import yaml
+
+    base = getattr(yaml, "CSafeLoader", yaml.SafeLoader)
+
+    class Loader(base):
+        pass
+
+    # JSON has no bytes: a binary scalar stands as its base64 text, as the schema says.
+    Loader.add_constructor("tag:yaml.org,2002:binary",
+                           lambda loader, node: "".join(loader.construct_scalar(node).split()))
+    with open(schema_path, encoding="utf-8") as f:
+        validator = jsonschema.Draft202012Validator(json.load(f))
+
+    def complaints(path):
+        with open(path, "rb") as f:
+            try:
+                document = yaml.load(f, Loader=Loader)
+            except yaml.YAMLError as error:
+                return [f"not readable as YAML: {error}"]
+        return [f"{'/'.join(map(str, e.absolute_path)) or '(top)'}: {e.message}"[:300]
+                for e in validator.iter_errors(document)]
+
+    return complaints
+
+
+def validate_generated(validate, stdout, scratch):
+    """The schema's complaints about every document that the run reports as generated."""
+    problems = []
+    for path in GENERATED.findall(stdout):
+        full = os.path.join(scratch, path.decode("utf-8", "surrogateescape"))
+        for complaint in validate(full)[:10]:
+            problems.append(f"{path.decode('utf-8', 'backslashreplace')} breaks the document schema: {complaint}")
+    return problems
+
+
+def run_case(binary, case_dir, update, validate=None):
     definition = json.loads(read_file(os.path.join(case_dir, "case.json")))
     if definition.get("skip_if_root") and os.geteuid() == 0:
         return "skip", definition["skip_if_root"]
@@ -137,8 +178,11 @@ def run_case(binary, case_dir, update):
             if setup.returncode != 0:
                 raise RuntimeError(f"setup failed with status {setup.returncode}")
         teardown_status = 0
+        schema_problems = []
         try:
             actual, actual_tree = run_binary(binary, definition, scratch)
+            if validate is not None and not update:
+                schema_problems = validate_generated(validate, actual.get("stdout", actual.get("combined", b"")), scratch)
         finally:
             if definition.get("teardown"):
                 teardown_status = subprocess.run(["sh", "-c", definition["teardown"]], cwd=scratch).returncode
@@ -162,7 +206,7 @@ def run_case(binary, case_dir, update):
             write_tree(os.path.join(expected_dir, "outputs"), actual_tree)
         return "updated", ""
 
-    problems = []
+    problems = list(schema_problems)
     if teardown_status != 0:
         problems.append(f"the teardown check failed with status {teardown_status}")
     if actual["status"] != definition.get("status"):
@@ -195,8 +239,10 @@ def main():
     parser.add_argument("--cases", required=True)
     parser.add_argument("--only", nargs="*")
     parser.add_argument("--update", action="store_true")
+    parser.add_argument("--schema")
     args = parser.parse_args()
     binary = os.path.abspath(args.binary)
+    validate = document_validator(args.schema) if args.schema else None
     names = sorted(n for n in os.listdir(args.cases) if os.path.isfile(os.path.join(args.cases, n, "case.json")))
     if args.only:
         names = [n for n in names if n in args.only]
@@ -204,7 +250,7 @@ def main():
     counts = {}
     for name in names:
         try:
-            outcome, detail = run_case(binary, os.path.join(args.cases, name), args.update)
+            outcome, detail = run_case(binary, os.path.join(args.cases, name), args.update, validate)
         except Exception as error:  # a broken case is a failure, not a crash of the runner
             outcome, detail = "fail", f"{type(error).__name__}: {error}"
         counts[outcome] = counts.get(outcome, 0) + 1

@@ -75,6 +75,7 @@ for entry in \
     "-rwxr-xr-x ./usr/bin/wirebrief" \
     "-rw-r--r-- ./usr/share/man/man1/wirebrief.1.gz" \
     "-rw-r--r-- ./usr/share/bash-completion/completions/wirebrief" \
+    "-rw-r--r-- ./usr/share/wirebrief/wirebrief-document.schema.json" \
     "-rw-r--r-- ./usr/share/doc/wirebrief/examples/motor-driver.asc" \
     "-rw-r--r-- ./usr/share/doc/wirebrief/examples/sensor-hub.xlsx" \
     "-rw-r--r-- ./usr/share/doc/wirebrief/examples/sensor-hub.txt"; do
@@ -151,6 +152,18 @@ for args in "" "-s"; do
         cmp -s "$a/$f" "$b/$f" || fail "[$args board] $f differs between the installed and the built binary"
     done
 done
+
+# The document schema: JSON, and the installed binary's document holds to it.
+schema=$root/usr/share/wirebrief/wirebrief-document.schema.json
+/usr/bin/python3 - "$schema" "$work/run-installed/outputs/show-wirebrief-$project.yaml" <<'PY' || fail "the document schema"
+import json, sys
+import jsonschema, yaml
+with open(sys.argv[1], encoding="utf-8") as f:
+    schema = json.load(f)
+jsonschema.Draft202012Validator.check_schema(schema)
+with open(sys.argv[2], "rb") as f:
+    jsonschema.Draft202012Validator(schema).validate(yaml.safe_load(f))
+PY
 
 # Man page: compressed, filled in, renders without warnings, and documents every option
 # that the usage text lists.

@@ -39,12 +39,12 @@ TEST(ScalarStyle, WordsWithAMeaningOfTheirOwnAreDoubleQuoted) {
                            "false", "False", "FALSE", ".nan",  ".NaN",  ".NAN",  ".inf",  ".Inf",
                            ".INF",  "+.inf", "+.Inf", "+.INF", "-.inf", "-.Inf", "-.INF", "y",
                            "Y",     "yes",   "Yes",   "YES",   "n",     "N",     "no",    "No",
-                           "NO",    "on",    "On",    "ON",    "off",   "Off",   "OFF"};
+                           "NO",    "on",    "On",    "ON",    "off",   "Off",   "OFF",   "<<",    "="};
     for (const char* word : words) {
         EXPECT_EQ(valueLines(word), "k: \"" + std::string(word) + "\"\n");
     }
     // Other spellings mean nothing.
-    for (const char* word : {"nULL", "tRUE", "yES", "oN", "NaN", "inf", ".nAn", "~~", "nul", "yes!"}) {
+    for (const char* word : {"nULL", "tRUE", "yES", "oN", "NaN", "inf", ".nAn", "~~", "nul", "yes!", "<", "<<<", "=="}) {
         EXPECT_EQ(valueLines(word), "k: " + std::string(word) + "\n");
     }
 }
@@ -66,9 +66,11 @@ TEST(ScalarStyle, NumbersAndTimestamps) {
         {"0o+17", "k: \"0o+17\"\n"},
         {"0xFFFFFFFFFFFFFFFF", "k: \"0xFFFFFFFFFFFFFFFF\"\n"},
         {"-0x8000000000000000", "k: \"-0x8000000000000000\"\n"},
-        {"0x10000000000000000", "k: 0x10000000000000000\n"},      // 65 bits
-        {"-0x8000000000000001", "k: -0x8000000000000001\n"},      // below the signed range
-        {"+0xFFFFFFFFFFFFFFFF", "k: +0xFFFFFFFFFFFFFFFF\n"},      // a sign asks for the signed range
+        // Past 64 bits still integers to a YAML 1.1 reader, which has no bound.
+        {"0x10000000000000000", "k: \"0x10000000000000000\"\n"},
+        {"-0x8000000000000001", "k: \"-0x8000000000000001\"\n"},
+        {"+0xFFFFFFFFFFFFFFFF", "k: \"+0xFFFFFFFFFFFFFFFF\"\n"},
+        {"0X10000000000000000", "k: 0X10000000000000000\n"},  // upper-case prefixes: 64 bits only
         {"18446744073709551616", "k: \"18446744073709551616\"\n"},  // too big an integer, still a float
         {"0x", "k: 0x\n"},
         {"0b", "k: 0b\n"},
@@ -82,8 +84,10 @@ TEST(ScalarStyle, NumbersAndTimestamps) {
         {"+.5", "k: \"+.5\"\n"},
         {"1e308", "k: \"1e308\"\n"},
         {"1.7976931348623157e308", "k: \"1.7976931348623157e308\"\n"},
-        {"1e309", "k: 1e309\n"},                 // too large for a double
-        {"1.8e308", "k: 1.8e308\n"},
+        {"1e309", "k: \"1e309\"\n"},  // infinity to a YAML 1.2 reader
+        {"1.8e308", "k: \"1.8e308\"\n"},
+        {"1e3_0", "k: \"1e3_0\"\n"},  // "_" in the exponent: a double once removed...
+        {"1e30_9", "k: 1e30_9\n"},    // ...but not when too large, and no reader matches it
         {"0.00001e313", "k: \"0.00001e313\"\n"},  // 1e308
         {"1e-999", "k: \"1e-999\"\n"},            // only too large counts
         {"1e", "k: 1e\n"},
@@ -92,9 +96,12 @@ TEST(ScalarStyle, NumbersAndTimestamps) {
         {".5", "k: \".5\"\n"},
         {".5e-3", "k: \".5e-3\"\n"},
         {".5_5", "k: \".5_5\"\n"},
-        {"._5", "k: ._5\n"},
-        {".5_", "k: .5_\n"},
-        {".5e999", "k: .5e999\n"},
+        {"._5", "k: \"._5\"\n"},       // floats to YAML 1.2 readers and js-yaml
+        {".5_", "k: \".5_\"\n"},       // and to YAML 1.1 ones
+        {".5e999", "k: \".5e999\"\n"},
+        {"._", "k: \"._\"\n"},         // a float that a YAML 1.2 reader fails to build
+        {".5e3_3", "k: \".5e3_3\"\n"},
+        {".5e99_9", "k: .5e99_9\n"},
         {".", "k: .\n"},
         {".e5", "k: .e5\n"},
         // Sexagesimal.
@@ -109,10 +116,12 @@ TEST(ScalarStyle, NumbersAndTimestamps) {
         {"2024-1-5", "k: \"2024-1-5\"\n"},
         {"2024-02-29", "k: \"2024-02-29\"\n"},
         {"2000-02-29", "k: \"2000-02-29\"\n"},
-        {"1900-02-29", "k: 1900-02-29\n"},
-        {"2023-02-29", "k: 2023-02-29\n"},
-        {"2024-13-01", "k: 2024-13-01\n"},
-        {"2024-04-31", "k: 2024-04-31\n"},
+        // Dates that are none: every reader's regular expression matches, and the reader fails.
+        {"1900-02-29", "k: \"1900-02-29\"\n"},
+        {"2023-02-29", "k: \"2023-02-29\"\n"},
+        {"2024-13-01", "k: \"2024-13-01\"\n"},
+        {"2024-04-31", "k: \"2024-04-31\"\n"},
+        {"2024-13-1", "k: 2024-13-1\n"},  // one digit: a date to the document only, and invalid
         {"2024-001-01", "k: 2024-001-01\n"},
         {"12024-01-01", "k: 12024-01-01\n"},
         {"2024-01-15T10:20:30Z", "k: \"2024-01-15T10:20:30Z\"\n"},
@@ -120,10 +129,20 @@ TEST(ScalarStyle, NumbersAndTimestamps) {
         {"2024-01-15T10:20:30,5-05:30", "k: \"2024-01-15T10:20:30,5-05:30\"\n"},
         {"2024-01-15 10:20:30", "k: \"2024-01-15 10:20:30\"\n"},
         {"2024-01-15 10:20:30.125", "k: \"2024-01-15 10:20:30.125\"\n"},
-        {"2024-01-15T10:20:30", "k: 2024-01-15T10:20:30\n"},    // "T" needs a zone
-        {"2024-01-15 10:20:30Z", "k: 2024-01-15 10:20:30Z\n"},  // a space allows none
-        {"2024-01-15T24:00:00Z", "k: 2024-01-15T24:00:00Z\n"},
-        {"2024-01-15T10:20:30+1:00", "k: 2024-01-15T10:20:30+1:00\n"},
+        // Timestamps to a YAML reader: any separator, fraction and zone form, no range check.
+        {"2024-01-15T10:20:30", "k: \"2024-01-15T10:20:30\"\n"},
+        {"2024-01-15 10:20:30Z", "k: \"2024-01-15 10:20:30Z\"\n"},
+        {"2024-01-15   10:20:30Z", "k: \"2024-01-15   10:20:30Z\"\n"},
+        {"2024-01-15T10:20:30 Z", "k: \"2024-01-15T10:20:30 Z\"\n"},
+        {"2024-01-15T10:20:30.5", "k: \"2024-01-15T10:20:30.5\"\n"},
+        {"2024-01-15T10:20:30+01", "k: \"2024-01-15T10:20:30+01\"\n"},
+        {"2024-01-15 10:20:30 +01:00", "k: \"2024-01-15 10:20:30 +01:00\"\n"},
+        {"2024-01-15T24:00:00Z", "k: \"2024-01-15T24:00:00Z\"\n"},
+        {"2024-01-15T10:20:30+1:00", "k: \"2024-01-15T10:20:30+1:00\"\n"},
+        {"2024-01-15T10:20:30+01:0", "k: 2024-01-15T10:20:30+01:0\n"},
+        {"2024-01-15T1:2:30+1", "k: 2024-01-15T1:2:30+1\n"},  // a reader wants two-digit minutes
+        {"2024-01-15T10:20:30ZZ", "k: 2024-01-15T10:20:30ZZ\n"},
+        {"2024-01-15 ", "k: '2024-01-15 '\n"},
         // Texts that only look like numbers.
         {"1A", "k: 1A\n"},
         {"1-5V", "k: 1-5V\n"},
@@ -133,7 +152,9 @@ TEST(ScalarStyle, NumbersAndTimestamps) {
         {"-12V", "k: -12V\n"},
         {"~RST", "k: ~RST\n"},
         {"+", "k: +\n"},
-        {"-_", "k: -_\n"},
+        {"-_", "k: \"-_\"\n"},  // an integer to a YAML 1.2 reader, which then fails
+        {"_1", "k: _1\n"},
+        {"0:20", "k: \"0:20\"\n"},
         {"U1-5", "k: U1-5\n"},
     };
     expectLines(cases);

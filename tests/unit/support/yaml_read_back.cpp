@@ -11,6 +11,7 @@
 #include "schematic/key_order.h"
 #include "base/utf8.h"
 #include "schematic/yaml_document.h"
+#include "unit/support/yaml_resolvers.h"
 
 namespace wirebrief::testing {
 
@@ -124,8 +125,6 @@ std::string withoutUnderscores(const std::string& text) {
     }
     return out;
 }
-
-bool hasDigit(const std::string& text) { return text.find_first_of("0123456789") != std::string::npos; }
 
 std::optional<std::string> decodeBase64(const std::string& text) {
     static const std::string kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -350,49 +349,7 @@ bool hasMeaningOfItsOwn(const std::string& text) {
     return text.find(':') != std::string::npos && std::regex_match(text, kSexagesimal);
 }
 
-// The implicit types of YAML 1.1 (null, bool, int, float, timestamp), each as its regular
-// expression together with whether a value can be built from the text.
-bool resolvesToNonString(const std::string& text) {
-    static const std::regex kNull("~|null|Null|NULL|");
-    static const std::regex kBool("y|Y|yes|Yes|YES|n|N|no|No|NO|true|True|TRUE|false|False|FALSE|on|On|ON|off|Off|OFF");
-    static const std::regex kInt(
-        "[-+]?0b[0-1_]+|[-+]?0[0-7_]+|[-+]?(0|[1-9][0-9_]*)|[-+]?0x[0-9a-fA-F_]+|[-+]?[1-9][0-9_]*(:[0-5]?[0-9])+");
-    static const std::regex kFloat(
-        "[-+]?([0-9][0-9_]*)?\\.[0-9.]*([eE][-+][0-9]+)?|[-+]?[0-9][0-9_]*(:[0-5]?[0-9])+\\.[0-9_]*|"
-        "[-+]?\\.(inf|Inf|INF)|\\.(nan|NaN|NAN)");
-    static const std::regex kTimestamp(
-        "([0-9]{4})-([0-9]{1,2})-([0-9]{1,2})"
-        "(([Tt]|[ \\t]+)([0-9]{1,2}):([0-9]{2}):([0-9]{2})(\\.[0-9]*)?(([ \\t]*)Z|[-+][0-9]{1,2}(:[0-9]{2})?)?)?");
-    if (std::regex_match(text, kNull) || std::regex_match(text, kBool)) return true;
-    if (std::regex_match(text, kInt)) {
-        const std::string digits = withoutUnderscores(text);
-        const std::size_t prefix = digits.find_first_of("xb") != std::string::npos ? digits.find_first_of("xb") + 1 : 0;
-        if (digits.find_first_of("0123456789abcdefABCDEF", prefix) != std::string::npos) return true;
-    }
-    if (std::regex_match(text, kFloat)) {
-        if (text.find("inf") != std::string::npos || text.find("Inf") != std::string::npos ||
-            text.find("INF") != std::string::npos || text.find("nan") != std::string::npos ||
-            text.find("NaN") != std::string::npos || text.find("NAN") != std::string::npos) {
-            return true;
-        }
-        const std::string number = withoutUnderscores(text);
-        if (text.find(':') != std::string::npos) return true;
-        char* end = nullptr;
-        std::strtod(number.c_str(), &end);
-        if (hasDigit(number) && end == number.c_str() + number.size()) return true;
-    }
-    std::smatch m;
-    if (std::regex_match(text, m, kTimestamp)) {
-        const int year = std::stoi(m[1]), month = std::stoi(m[2]), day = std::stoi(m[3]);
-        const bool dateOnlyShape = !m[4].matched && m[2].length() == 2 && m[3].length() == 2;
-        static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-        const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-        const bool validDate = month >= 1 && month <= 12 && day >= 1 && day <= kDays[month - 1] &&
-                               !(month == 2 && day == 29 && !leap);
-        if ((dateOnlyShape || m[4].matched) && validDate) return true;
-    }
-    return false;
-}
+bool resolvesToNonString(const std::string& text) { return resolvedByAReader(text); }
 
 ReadBack readBack(const std::string& yaml, PlainRules rules) {
     ReadBack result;

@@ -42,12 +42,10 @@ struct ReadBack {
 
 // Which readers a plain scalar must read as a string for.
 enum class PlainRules {
-    // The document's own rule for texts with a meaning of their own (hasMeaningOfItsOwn).
+    // The document's own words and numbers only (hasMeaningOfItsOwn).
     Document,
-    // That, and a YAML 1.1 reader's implicit types as well (resolvesToNonString). The two differ in
-    // corners: a YAML 1.1 reader also resolves "2024-01-15T10:20:30" (no zone),
-    // "2024-01-15 10:20:30." (an empty fraction) and integers past 64 bits, which the document
-    // writes plain.
+    // That, and what the YAML readers' implicit resolvers match (resolvesToNonString): the
+    // document quotes both.
     DocumentAndYaml11,
 };
 
@@ -62,9 +60,9 @@ std::string joinProblems(const std::vector<std::string>& problems);
 // here independently of the writer, with regular expressions.
 bool hasMeaningOfItsOwn(const std::string& text);
 
-// Whether a YAML 1.1 reader resolves the text, as a plain scalar, to something other than a
-// string (null, bool, int, float, timestamp). Uses std::regex, which recurses per character:
-// keep the texts to a few kilobytes.
+// Whether a YAML reader resolves the text, as a plain scalar, to something other than a string:
+// PyYAML (YAML 1.1), ruamel.yaml (YAML 1.2) or js-yaml by their implicit resolvers
+// (yaml_resolvers.h).
 bool resolvesToNonString(const std::string& text);
 
 // One component of a board: its fields and pins, as the document lists them.
