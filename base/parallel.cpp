@@ -80,7 +80,7 @@ void runTasks(std::span<const std::function<void()>> tasks) {
     failure.rethrow();
 }
 
-Status forEachInOrder(std::size_t count, const std::function<void(std::size_t, std::string&)>& render,
+Status forEachInOrder(std::size_t count, const std::function<void(std::size_t, TextBuffer&)>& render,
                       const std::function<Status(std::string_view)>& put) {
     std::atomic<std::size_t> next{0};
     FirstFailure failure;
@@ -91,7 +91,7 @@ Status forEachInOrder(std::size_t count, const std::function<void(std::size_t, s
     std::optional<Status> putFailure;
 
     auto work = [&] {
-        std::string buffer;
+        TextBuffer buffer;
         for (std::size_t i = next++; i < count; i = next++) {
             try {
                 buffer.clear();
@@ -107,7 +107,7 @@ Status forEachInOrder(std::size_t count, const std::function<void(std::size_t, s
             turn.wait(lock, [&] { return stopped || written == i; });
             if (stopped) return;
             lock.unlock();
-            Status passed = put(buffer);
+            Status passed = put(buffer.view());
             lock.lock();
             if (!passed) {
                 putFailure = std::move(passed);

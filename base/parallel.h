@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "base/result.h"
+#include "base/text_buffer.h"
 
 namespace wirebrief {
 
@@ -28,7 +29,7 @@ void runTasks(std::span<const std::function<void()>> tasks);
 
 // Calls render(i, buffer) for i from 0 to count - 1, each into a buffer of its thread (cleared
 // first), and put(buffer's text) for each i in order. A failed put ends the work with its error.
-Status forEachInOrder(std::size_t count, const std::function<void(std::size_t, std::string&)>& render,
+Status forEachInOrder(std::size_t count, const std::function<void(std::size_t, TextBuffer&)>& render,
                       const std::function<Status(std::string_view)>& put);
 
 }  // namespace wirebrief

@@ -23,7 +23,7 @@ void forEachBodyLine(std::string_view body, Visit&& visit) {
 // nothing much.
 std::size_t countUpTo(std::string_view text, char byte) {
     constexpr std::size_t kMostReserved = std::size_t{4} << 20;
-    return std::min(static_cast<std::size_t>(std::count(text.begin(), text.end(), byte)), kMostReserved);
+    return std::min(countByte(text, byte), kMostReserved);
 }
 
 }  // namespace

@@ -73,7 +73,8 @@ void readNets(std::string_view content, NetTable& nets) {
 
     // Every pin token holds one ".": their count bounds the pins (capped, so that text full of
     // dots reserves nothing much).
-    nets.reserve(countOccurrences(text, "*SIGNAL*"), countOccurrences(text, "."));
+    constexpr std::size_t kMostPinsReserved = std::size_t{4} << 20;
+    nets.reserve(countOccurrences(text, "*SIGNAL*"), std::min(countByte(text, '.'), kMostPinsReserved));
     SignalHeaderFinder headers(text);
     SectionLineFinder sections(text);
     std::string_view header[2], next[2];

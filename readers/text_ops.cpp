@@ -2,6 +2,10 @@
 
 #include <utf8proc.h>
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 #include "base/utf8.h"
 
 namespace wirebrief {
@@ -70,6 +74,24 @@ std::string lowerCase(std::string_view text) {
         pos += c.length;
     }
     return out;
+}
+
+std::size_t countByte(std::string_view text, char byte) {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    const uint64_t pattern = kOnes * static_cast<unsigned char>(byte);
+    std::size_t count = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        const uint64_t x = word ^ pattern;  // a zero byte where the byte matches
+        // The high bit of each byte is set exactly where that byte of x is zero.
+        const uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);
+        count += static_cast<std::size_t>(std::popcount(zero));
+    }
+    for (; i < text.size(); ++i) count += text[i] == byte;
+    return count;
 }
 
 bool isTrueText(std::string_view text) {

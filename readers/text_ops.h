@@ -16,6 +16,9 @@ std::string_view trimText(std::string_view text);
 // Replaces each character by its simple lower-case mapping; invalid UTF-8 bytes stay as they are.
 std::string lowerCase(std::string_view text);
 
+// How many times the byte occurs in the text (eight bytes at a time).
+std::size_t countByte(std::string_view text, char byte);
+
 // True when the text, trimmed and lower-cased, is "true" (the rule of every "depop" value).
 bool isTrueText(std::string_view text);
 

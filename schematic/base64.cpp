@@ -3,12 +3,15 @@
 namespace wirebrief {
 
 void appendBase64(std::string& out, std::string_view bytes) {
+    const std::size_t start = out.size();
+    out.resize(start + base64Length(bytes.size()));
+    writeBase64(out.data() + start, bytes);
+}
+
+char* writeBase64(char* o, std::string_view bytes) {
     static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();
-    const std::size_t start = out.size();
-    out.resize(start + base64Length(size));
-    char* o = out.data() + start;
     std::size_t i = 0;
     for (; i + 3 <= size; i += 3) {
         const unsigned v = (s[i] << 16) | (s[i + 1] << 8) | s[i + 2];
@@ -24,6 +27,7 @@ void appendBase64(std::string& out, std::string_view bytes) {
         *o++ = left == 2 ? kAlphabet[(v >> 6) & 63] : '=';
         *o++ = '=';
     }
+    return o;
 }
 
 }  // namespace wirebrief

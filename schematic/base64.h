@@ -10,6 +10,9 @@ namespace wirebrief {
 // Length of the encoding of `size` bytes.
 constexpr std::size_t base64Length(std::size_t size) { return (size + 2) / 3 * 4; }
 
+// Writes the encoding of `bytes` at `out` (base64Length(bytes.size()) bytes); returns its end.
+char* writeBase64(char* out, std::string_view bytes);
+
 // Appends the encoding of `bytes` to `out`.
 void appendBase64(std::string& out, std::string_view bytes);
 

@@ -53,16 +53,6 @@ bool splitSimpleKey(std::string_view text, SimpleKey& key) {
     return true;
 }
 
-int compareSimpleKeys(const SimpleKey& a, const SimpleKey& b) {
-    if (a.head != b.head) return a.head < b.head ? -1 : 1;
-    if (a.letters.size() > 8 || b.letters.size() > 8) {
-        if (const int c = a.letters.compare(b.letters); c != 0) return c < 0 ? -1 : 1;
-    }
-    if (a.digits < 0 || b.digits < 0) return a.digits == b.digits ? 0 : (a.digits < b.digits ? -1 : 1);
-    if (a.value != b.value) return a.value < b.value ? -1 : 1;
-    return a.digits == b.digits ? 0 : (a.digits < b.digits ? -1 : 1);
-}
-
 // The sort form of an ASCII key. The key is read as tokens: runs of digits and single other
 // characters. Where two keys first differ, the key order compares the tokens there, and which
 // token comes first depends only on the token before (the same in both keys):

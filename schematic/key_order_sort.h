@@ -28,7 +28,15 @@ struct SimpleKey {
 bool splitSimpleKey(std::string_view text, SimpleKey& key);
 
 // -1, 0 or 1: the tuple order; 0 exactly when the two keys are the same text.
-int compareSimpleKeys(const SimpleKey& a, const SimpleKey& b);
+inline int compareSimpleKeys(const SimpleKey& a, const SimpleKey& b) {
+    if (a.head != b.head) return a.head < b.head ? -1 : 1;
+    if (a.letters.size() > 8 || b.letters.size() > 8) {
+        if (const int c = a.letters.compare(b.letters); c != 0) return c < 0 ? -1 : 1;
+    }
+    if (a.digits != b.digits && (a.digits < 0 || b.digits < 0)) return a.digits < b.digits ? -1 : 1;
+    if (a.value != b.value) return a.value < b.value ? -1 : 1;
+    return a.digits == b.digits ? 0 : (a.digits < b.digits ? -1 : 1);
+}
 inline bool simpleKeyLess(const SimpleKey& a, const SimpleKey& b) { return compareSimpleKeys(a, b) < 0; }
 
 // Appends the sort form of a key made of ASCII characters only: two such keys compare bytewise

@@ -1,6 +1,7 @@
 #include "schematic/yaml_document.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <vector>
 
@@ -23,11 +24,13 @@ constexpr std::size_t kComponentsPerPiece = 2048;
 constexpr std::size_t kNetsPerPiece = 4096;
 
 // After a key's ":", a scalar value and the end of its line.
-void appendValue(std::string& out, std::string_view text, unsigned keyColumn) {
-    out.push_back(' ');
+void appendValue(TextBuffer& out, std::string_view text, unsigned keyColumn) {
     const ScalarStyle style = chooseScalarStyle(text);
-    appendScalar(out, text, style, keyColumn, kKeyStep);
-    if (!isBlockStyle(style)) out.push_back('\n');
+    char* o = out.room(scalarRoom(text, keyColumn, kKeyStep) + 2);
+    *o++ = ' ';
+    o = writeScalar(o, text, style, keyColumn, kKeyStep);
+    if (!isBlockStyle(style)) *o++ = '\n';
+    out.commit(o);
 }
 
 // The value of a pin line is a net name, the same on every pin of its net and always at the same
@@ -36,7 +39,7 @@ class PinValues {
 public:
     explicit PinValues(const NetTable& nets) : at_(nets.size() + 1) {
         const std::size_t slices = threadCount();
-        std::vector<std::string> texts(slices);
+        std::vector<TextBuffer> texts(slices);
         std::vector<std::function<void()>> tasks;
         for (std::size_t slice = 0; slice < slices; ++slice) {
             tasks.emplace_back([&, slice] {
@@ -50,12 +53,12 @@ public:
         runTasks(tasks);
         // One text for all: each slice's offsets move by the length of the slices before it.
         std::size_t total = 0;
-        for (const std::string& text : texts) total += text.size();
+        for (const TextBuffer& text : texts) total += text.size();
         text_.reserve(total);
         for (std::size_t slice = 0; slice < slices; ++slice) {
             const std::size_t begin = nets.size() * slice / slices, end = nets.size() * (slice + 1) / slices;
             for (std::size_t net = begin; net < end; ++net) at_[net] += text_.size();
-            text_ += texts[slice];
+            text_ += texts[slice].view();
         }
         at_[nets.size()] = text_.size();
     }
@@ -67,14 +70,15 @@ private:
     std::string text_;
 };
 
-// Lays out one piece into `out`.
+// Lays out one piece into `out`. Each line, or each key with its value, is written through a
+// pointer into room made for it first.
 class PieceWriter {
 public:
-    PieceWriter(const Schematic& schematic, const PinValues& pinValues, std::string& out)
+    PieceWriter(const Schematic& schematic, const PinValues& pinValues, TextBuffer& out)
         : schematic_(schematic), pinValues_(pinValues), out_(out) {}
 
     void writeComponents(std::size_t begin, std::size_t end) {
-        if (begin == 0) out_ += "components:\n";
+        if (begin == 0) out_.append("components:\n");
         for (std::size_t i = begin; i < end; ++i) {
             const Component& component = schematic_.Components[i];
             beginCollection(writeKey(component.Designator, kEntryColumn));
@@ -83,111 +87,126 @@ public:
     }
 
     void writeNets(std::size_t begin, std::size_t end) {
-        if (begin == 0) out_ += "nets:\n";
+        if (begin == 0) out_.append("nets:\n");
         const NetTable& nets = *schematic_.Nets;
         for (std::size_t i = begin; i < end; ++i) {
             const uint32_t net = schematic_.NetOrder[i];
             const bool explicitKey = writeKey(nets.name(net), kEntryColumn);
             const std::span<const PinRef> pins = nets.pins(net);
             if (pins.empty()) {
-                out_ += " []\n";
+                out_.append(" []\n");
                 continue;
             }
             beginCollection(explicitKey);
-            for (const PinRef& pin : pins) writeItem(pin.Designator, pin.Pin);
+            for (const PinRef& pin : pins) writeItem(pin);
         }
     }
 
 private:
+    static char* spaces(char* o, unsigned count) {
+        std::memset(o, ' ', count);
+        return o + count;
+    }
+    static char* bytes(char* o, std::string_view text) {
+        std::memcpy(o, text.data(), text.size());
+        return o + text.size();
+    }
+
     // Starts a line at `column`, unless the line is the ":" line of an explicit key whose
     // collection value begins on it: then the spaces after the ":" are already there.
-    void startLine(unsigned column) {
+    char* startLine(char* o, unsigned column) {
         if (onColonLine_) {
             onColonLine_ = false;
-            return;
+            return o;
         }
-        out_.append(column, ' ');
+        return spaces(o, column);
     }
 
     // Writes a key and its ":". Short keys: `key:`. Long and multi-line ones: a "? key" line,
     // then a line that begins with ":" at the same column. Returns whether the form was explicit.
     bool writeKey(std::string_view key, unsigned column) {
         const ScalarStyle style = chooseScalarStyle(key);
-        startLine(column);
-        if (style == ScalarStyle::Plain && key.size() <= kLongKey) {  // the common case
-            out_.append(key);
-            out_.push_back(':');
-            return false;
+        const bool explicitKey = !(style == ScalarStyle::Plain && key.size() <= kLongKey) && needsExplicitKey(key, style);
+        char* o = out_.room(2 * column + scalarRoom(key, column, kKeyStep) + 4);
+        o = startLine(o, column);
+        if (explicitKey) {
+            *o++ = '?';
+            *o++ = ' ';
         }
-        if (!needsExplicitKey(key, style)) {
-            appendScalar(out_, key, style, column, kKeyStep);
-            out_.push_back(':');
-            return false;
+        o = writeScalar(o, key, style, column, kKeyStep);
+        if (explicitKey) {
+            if (!isBlockStyle(style)) *o++ = '\n';
+            o = spaces(o, column);
         }
-        out_ += "? ";
-        appendScalar(out_, key, style, column, kKeyStep);
-        if (!isBlockStyle(style)) out_.push_back('\n');
-        out_.append(column, ' ');
-        out_.push_back(':');
-        return true;
+        *o++ = ':';
+        out_.commit(o);
+        return explicitKey;
     }
 
     // After a key's ":": a non-empty collection begins on the next line or, for an explicit key,
     // on the ":" line itself, its first key or "-" where it would stand under a short key.
     void beginCollection(bool explicitKey) {
         if (explicitKey) {
-            out_.append(kKeyStep - 1, ' ');
+            char* o = out_.room(kKeyStep);
+            out_.commit(spaces(o, kKeyStep - 1));
             onColonLine_ = true;
         } else {
-            out_.push_back('\n');
+            out_.push('\n');
         }
     }
 
     void writeField(std::string_view name, std::string_view value) {
         if (value.empty()) return;
-        startLine(kFieldColumn);
-        out_.append(name);
-        out_.push_back(':');
+        char* o = out_.room(kFieldColumn + name.size() + 1);
+        o = startLine(o, kFieldColumn);
+        o = bytes(o, name);
+        *o++ = ':';
+        out_.commit(o);
         appendValue(out_, value, kFieldColumn);
+    }
+
+    // A line of its own, such as "depop: true" or "pins:".
+    void writeFieldLine(std::string_view line) {
+        char* o = out_.room(kFieldColumn + line.size());
+        o = startLine(o, kFieldColumn);
+        out_.commit(bytes(o, line));
     }
 
     void writeComponent(const Component& component) {
         writeField("desc", component.Desc);
         writeField("id", component.ID);
-        if (component.Depop) {
-            startLine(kFieldColumn);
-            out_ += "depop: true\n";
-        }
+        if (component.Depop) writeFieldLine("depop: true\n");
         writeField("internal_id", component.IntID);
-        startLine(kFieldColumn);
-        out_ += "pins:";
         if (component.PinCount == 0) {
-            out_ += " {}\n";
+            writeFieldLine("pins: {}\n");
             return;
         }
-        out_.push_back('\n');
+        writeFieldLine("pins:\n");
         for (const ComponentPin& pin : schematic_.pinsOf(component)) {
             // A scalar value follows the ":" after one space, whatever the key's form.
             writeKey(pin.Key, kPinColumn);
-            out_ += pinValues_.of(pin.Net);
+            out_.append(pinValues_.of(pin.Net));
         }
     }
 
     // A PinRef as a list item: its designator and pin number joined by "-".
-    void writeItem(std::string_view designator, std::string_view pin) {
-        item_.assign(designator);
+    void writeItem(const PinRef& pin) {
+        item_.assign(pin.Designator);
         item_.push_back('-');
-        item_.append(pin);
-        startLine(kFieldColumn);
-        out_ += "- ";
+        item_.append(pin.Pin);
         const ScalarStyle style = chooseScalarStyle(item_);
-        appendScalar(out_, item_, style, kFieldColumn, kItemStep);
-        if (!isBlockStyle(style)) out_.push_back('\n');
+        char* o = out_.room(kFieldColumn + 3 + scalarRoom(item_, kFieldColumn, kItemStep));
+        o = startLine(o, kFieldColumn);
+        *o++ = '-';
+        *o++ = ' ';
+        o = writeScalar(o, item_, style, kFieldColumn, kItemStep);
+        if (!isBlockStyle(style)) *o++ = '\n';
+        out_.commit(o);
     }
 
     const Schematic& schematic_;
     const PinValues& pinValues_;
-    std::string& out_;
+    TextBuffer& out_;
     bool onColonLine_ = false;
     std::string item_;
 };
@@ -202,11 +221,11 @@ Status writeSchematicDocument(const Schematic& schematic, const std::function<St
     const PinValues pinValues(nets);
     const std::size_t componentPieces = pieces(schematic.Components.size(), kComponentsPerPiece);
     const std::size_t netPieces = pieces(schematic.NetOrder.size(), kNetsPerPiece);
-    auto render = [&](std::size_t piece, std::string& out) {
+    auto render = [&](std::size_t piece, TextBuffer& out) {
         PieceWriter writer(schematic, pinValues, out);
         if (piece < componentPieces) {
             if (schematic.Components.empty()) {
-                out += "components: {}\n";
+                out.append("components: {}\n");
                 return;
             }
             const std::size_t begin = piece * kComponentsPerPiece;
@@ -215,14 +234,14 @@ Status writeSchematicDocument(const Schematic& schematic, const std::function<St
         }
         piece -= componentPieces;
         if (schematic.NetOrder.empty()) {
-            out += "nets: {}\n";
+            out.append("nets: {}\n");
             return;
         }
         const std::size_t begin = piece * kNetsPerPiece;
         writer.writeNets(begin, std::min(schematic.NetOrder.size(), begin + kNetsPerPiece));
         // Every line of the file ends with a line feed. Only a literal list item ending in U+2028
         // or U+2029 under keep chomping, as the very last scalar, can leave the last line open.
-        if (piece + 1 == netPieces && out.back() != '\n') out.push_back('\n');
+        if (piece + 1 == netPieces && out.back() != '\n') out.push('\n');
     };
     return forEachInOrder(componentPieces + netPieces, render, put);
 }

@@ -1,6 +1,8 @@
 #include "schematic/yaml_scalar.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "schematic/base64.h"
 #include "schematic/scalar_meaning.h"
@@ -195,48 +197,62 @@ ScalarStyle chooseScalarStyle(std::string_view text) {
 
 namespace {
 
-// ---- Writing -----------------------------------------------------------------------------------
+// ---- Writing ----------------------------------------------------------------------------------
+//
+// Each style is written through a pointer into room made ahead (scalarRoom): no capacity check
+// per byte.
 
-void appendHex(std::string& out, char32_t code, int digits) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out.push_back(kHex[(code >> shift) & 0xF]);
+char* writeSpaces(char* o, unsigned count) {
+    std::memset(o, ' ', count);
+    return o + count;
 }
 
-void appendEscape(std::string& out, char32_t c) {
-    out.push_back('\\');
+char* writeBytes(char* o, const char* bytes, std::size_t count) {
+    std::memcpy(o, bytes, count);
+    return o + count;
+}
+
+char* writeHex(char* o, char32_t code, int digits) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) *o++ = kHex[(code >> shift) & 0xF];
+    return o;
+}
+
+char* writeEscape(char* o, char32_t c) {
+    *o++ = '\\';
     switch (c) {
-        case 0x00: out.push_back('0'); return;
-        case 0x07: out.push_back('a'); return;
-        case 0x08: out.push_back('b'); return;
-        case 0x09: out.push_back('t'); return;
-        case 0x0A: out.push_back('n'); return;
-        case 0x0B: out.push_back('v'); return;
-        case 0x0C: out.push_back('f'); return;
-        case 0x0D: out.push_back('r'); return;
-        case 0x1B: out.push_back('e'); return;
-        case '"': out.push_back('"'); return;
-        case '\\': out.push_back('\\'); return;
-        case kNextLine: out.push_back('N'); return;
-        case kLineSeparator: out.push_back('L'); return;
-        case kParagraphSeparator: out.push_back('P'); return;
+        case 0x00: *o++ = '0'; return o;
+        case 0x07: *o++ = 'a'; return o;
+        case 0x08: *o++ = 'b'; return o;
+        case 0x09: *o++ = 't'; return o;
+        case 0x0A: *o++ = 'n'; return o;
+        case 0x0B: *o++ = 'v'; return o;
+        case 0x0C: *o++ = 'f'; return o;
+        case 0x0D: *o++ = 'r'; return o;
+        case 0x1B: *o++ = 'e'; return o;
+        case '"': *o++ = '"'; return o;
+        case '\\': *o++ = '\\'; return o;
+        case kNextLine: *o++ = 'N'; return o;
+        case kLineSeparator: *o++ = 'L'; return o;
+        case kParagraphSeparator: *o++ = 'P'; return o;
         default: break;
     }
     if (c <= 0xFF) {
-        out.push_back('x');
-        appendHex(out, c, 2);
-    } else if (c <= 0xFFFF) {
-        out.push_back('u');
-        appendHex(out, c, 4);
-    } else {
-        out.push_back('U');
-        appendHex(out, c, 8);
+        *o++ = 'x';
+        return writeHex(o, c, 2);
     }
+    if (c <= 0xFFFF) {
+        *o++ = 'u';
+        return writeHex(o, c, 4);
+    }
+    *o++ = 'U';
+    return writeHex(o, c, 8);
 }
 
-void appendDoubleQuoted(std::string& out, std::string_view text) {
+char* writeDoubleQuoted(char* o, std::string_view text) {
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
-    out.push_back('"');
+    *o++ = '"';
     std::size_t runStart = 0;
     std::size_t pos = 0;
     while (pos < n) {
@@ -256,13 +272,14 @@ void appendDoubleQuoted(std::string& out, std::string_view text) {
                 continue;
             }
         }
-        out.append(text.data() + runStart, pos - runStart);
-        appendEscape(out, c);
+        o = writeBytes(o, text.data() + runStart, pos - runStart);
+        o = writeEscape(o, c);
         pos += length;
         runStart = pos;
     }
-    out.append(text.data() + runStart, n - runStart);
-    out.push_back('"');
+    o = writeBytes(o, text.data() + runStart, n - runStart);
+    *o++ = '"';
+    return o;
 }
 
 // U+2028 and U+2029 are line breaks to a YAML 1.1 reader, and a reader folds the white space
@@ -272,24 +289,25 @@ void appendDoubleQuoted(std::string& out, std::string_view text) {
 // can never land in column 0. The reader drops that indentation and keeps the character itself.
 // A space next to either character would be lost the same way; the style choice has already sent
 // such texts to double quotes.
-void appendSingleQuoted(std::string& out, std::string_view text, unsigned blockColumn) {
-    out.push_back('\'');
+char* writeSingleQuoted(char* o, std::string_view text, unsigned blockColumn) {
+    *o++ = '\'';
     std::size_t runStart = 0;
     for (std::size_t pos = 0; pos < text.size(); ++pos) {
         const char ch = text[pos];
         if (ch == '\'') {
-            out.append(text.data() + runStart, pos + 1 - runStart);
-            out.push_back('\'');
+            o = writeBytes(o, text.data() + runStart, pos + 1 - runStart);
+            *o++ = '\'';
             runStart = pos + 1;
         } else if (separatorAt(text, pos)) {
             pos += 2;
-            out.append(text.data() + runStart, pos + 1 - runStart);
-            if (!separatorAt(text, pos + 1)) out.append(blockColumn, ' ');
+            o = writeBytes(o, text.data() + runStart, pos + 1 - runStart);
+            if (!separatorAt(text, pos + 1)) o = writeSpaces(o, blockColumn);
             runStart = pos + 1;
         }
     }
-    out.append(text.data() + runStart, text.size() - runStart);
-    out.push_back('\'');
+    o = writeBytes(o, text.data() + runStart, text.size() - runStart);
+    *o++ = '\'';
+    return o;
 }
 
 // Whether the text ends with a line break character, and with two of them. A literal text holds
@@ -329,21 +347,21 @@ TrailingBreaks trailingBreaks(std::string_view text) {
 // any line break written after it, so its block leaves the line open and the document's next
 // line follows the character directly. Under clip chomping the document's line feed follows as
 // usual (the reader drops it).
-void appendLiteral(std::string& out, std::string_view text, unsigned blockColumn, unsigned step) {
-    out.push_back('|');
+char* writeLiteral(char* o, std::string_view text, unsigned blockColumn, unsigned step) {
+    *o++ = '|';
     const char first = text.front();
     if (first == ' ' || first == '\t' || first == '\n' || separatorAt(text, 0)) {
-        out.push_back(static_cast<char>('0' + step));
+        *o++ = static_cast<char>('0' + step);
     }
     const TrailingBreaks trailing = trailingBreaks(text);
     // A literal text holds a line feed, so the only text that is a single line break is "\n".
     const bool keep = trailing.count == 2 || text == "\n";
     if (trailing.count == 0) {
-        out.push_back('-');
+        *o++ = '-';
     } else if (keep) {
-        out.push_back('+');
+        *o++ = '+';
     }
-    out.push_back('\n');
+    *o++ = '\n';
 
     std::size_t lineStart = 0;
     std::size_t pos = 0;
@@ -355,33 +373,41 @@ void appendLiteral(std::string& out, std::string_view text, unsigned blockColumn
             continue;
         }
         if (pos > lineStart) {
-            out.append(blockColumn, ' ');
-            out.append(text.data() + lineStart, pos - lineStart);
+            o = writeSpaces(o, blockColumn);
+            o = writeBytes(o, text.data() + lineStart, pos - lineStart);
         }
         const std::size_t breakLength = lineFeed ? 1 : 3;
-        out.append(text.data() + pos, breakLength);
+        o = writeBytes(o, text.data() + pos, breakLength);
         pos += breakLength;
         lineStart = pos;
     }
     if (lineStart < n) {
-        out.append(blockColumn, ' ');
-        out.append(text.data() + lineStart, n - lineStart);
-        out.push_back('\n');
+        o = writeSpaces(o, blockColumn);
+        o = writeBytes(o, text.data() + lineStart, n - lineStart);
+        *o++ = '\n';
     } else if (trailing.lastIsSeparator && !keep) {
-        out.push_back('\n');
+        *o++ = '\n';
     }
+    return o;
 }
 
-void appendBinaryBlock(std::string& out, std::string_view bytes, unsigned blockColumn) {
-    out += "!!binary |\n";
-    std::string encoded;
-    encoded.reserve(base64Length(bytes.size()));
-    appendBase64(encoded, bytes);
-    for (std::size_t pos = 0; pos < encoded.size(); pos += kBinaryBlockFrom) {
-        out.append(blockColumn, ' ');
-        out.append(encoded, pos, kBinaryBlockFrom);
-        out.push_back('\n');
+// The encoding goes in lines of 70 characters: each line's bytes (52, 3 bytes to 4 characters)
+// are encoded straight into place.
+char* writeBinaryBlock(char* o, std::string_view bytes, unsigned blockColumn) {
+    static_assert(kBinaryBlockFrom % 4 == 2, "a line of the block is 17 whole groups and half of one");
+    o = writeBytes(o, "!!binary |\n", 11);
+    const std::size_t encodedLength = base64Length(bytes.size());
+    // Encode whole, then cut into lines: the encoding of a line does not end on a group.
+    char* encoded = o + encodedLength / kBinaryBlockFrom * (blockColumn + 1) + blockColumn + 1;
+    char* encodedEnd = writeBase64(encoded, bytes);
+    for (const char* at = encoded; at < encodedEnd; at += kBinaryBlockFrom) {
+        const std::size_t length = std::min<std::size_t>(kBinaryBlockFrom, static_cast<std::size_t>(encodedEnd - at));
+        o = writeSpaces(o, blockColumn);
+        std::memmove(o, at, length);
+        o += length;
+        *o++ = '\n';
     }
+    return o;
 }
 
 }  // namespace
@@ -406,29 +432,37 @@ bool needsExplicitKey(std::string_view text, ScalarStyle style) {
     return false;
 }
 
-void appendScalar(std::string& out, std::string_view text, ScalarStyle style, unsigned parentColumn,
-                  unsigned step) {
+std::size_t scalarRoom(std::string_view text, unsigned parentColumn, unsigned step) {
+    return 16 + (text.size() + 1) * (parentColumn + step + 6);
+}
+
+char* writeScalar(char* out, std::string_view text, ScalarStyle style, unsigned parentColumn, unsigned step) {
     switch (style) {
         case ScalarStyle::Plain:
-            out.append(text);
-            return;
+            return writeBytes(out, text.data(), text.size());
         case ScalarStyle::SingleQuoted:
-            appendSingleQuoted(out, text, parentColumn + step);
-            return;
+            return writeSingleQuoted(out, text, parentColumn + step);
         case ScalarStyle::DoubleQuoted:
-            appendDoubleQuoted(out, text);
-            return;
+            return writeDoubleQuoted(out, text);
         case ScalarStyle::Literal:
-            appendLiteral(out, text, parentColumn + step, step);
-            return;
+            return writeLiteral(out, text, parentColumn + step, step);
         case ScalarStyle::BinaryInline:
-            out += "!!binary ";
-            appendBase64(out, text);
-            return;
+            return writeBase64(writeBytes(out, "!!binary ", 9), text);
         case ScalarStyle::BinaryBlock:
-            appendBinaryBlock(out, text, parentColumn + step);
-            return;
+            return writeBinaryBlock(out, text, parentColumn + step);
     }
+    return out;
+}
+
+void appendScalar(TextBuffer& out, std::string_view text, ScalarStyle style, unsigned parentColumn, unsigned step) {
+    out.commit(writeScalar(out.room(scalarRoom(text, parentColumn, step)), text, style, parentColumn, step));
+}
+
+void appendScalar(std::string& out, std::string_view text, ScalarStyle style, unsigned parentColumn,
+                  unsigned step) {
+    TextBuffer buffer;
+    appendScalar(buffer, text, style, parentColumn, step);
+    out += buffer.view();
 }
 
 }  // namespace wirebrief

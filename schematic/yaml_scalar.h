@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/text_buffer.h"
+
 namespace wirebrief {
 
 enum class ScalarStyle : unsigned char {
@@ -47,7 +49,13 @@ bool needsExplicitKey(std::string_view text, ScalarStyle style);
 //
 // A block style ends its own last line (a literal that ends in U+2028 or U+2029 under "+" may
 // leave the line open; see the .cpp). The other styles write no line end.
+void appendScalar(TextBuffer& out, std::string_view text, ScalarStyle style, unsigned parentColumn, unsigned step);
 void appendScalar(std::string& out, std::string_view text, ScalarStyle style, unsigned parentColumn,
                   unsigned step);
+
+// The same through a pointer: writeScalar writes at `out`, which must have room for
+// scalarRoom(text, parentColumn, step) bytes, and returns where the scalar ends.
+std::size_t scalarRoom(std::string_view text, unsigned parentColumn, unsigned step);
+char* writeScalar(char* out, std::string_view text, ScalarStyle style, unsigned parentColumn, unsigned step);
 
 }  // namespace wirebrief

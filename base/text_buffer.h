@@ -1,0 +1,46 @@
+#pragma once
+// A growing buffer of bytes that its writer fills through a pointer: room() makes space for an
+// upper bound of what comes next and hands out where it goes, commit() says where it ended.
+// Unlike std::string it neither checks its capacity byte by byte nor fills the space it makes.
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+namespace wirebrief {
+
+class TextBuffer {
+public:
+    // Where at least `size` more bytes may be written. Throws std::bad_alloc.
+    char* room(std::size_t size) {
+        if (capacity_ - size_ < size) grow(size);
+        return data_.get() + size_;
+    }
+    // The bytes written from room() up to `end` belong to the text.
+    void commit(char* end) { size_ = static_cast<std::size_t>(end - data_.get()); }
+
+    void append(std::string_view text) {
+        char* at = room(text.size());
+        if (!text.empty()) std::memcpy(at, text.data(), text.size());
+        size_ += text.size();
+    }
+    void push(char c) {
+        *room(1) = c;
+        ++size_;
+    }
+
+    std::string_view view() const { return {data_.get(), size_}; }
+    std::size_t size() const { return size_; }
+    char back() const { return data_[size_ - 1]; }
+    void clear() { size_ = 0; }
+
+private:
+    void grow(std::size_t size);
+
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+}  // namespace wirebrief
