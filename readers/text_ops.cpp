@@ -2,7 +2,6 @@
 
 #include <utf8proc.h>
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -86,9 +85,10 @@ std::size_t countByte(std::string_view text, char byte) {
         uint64_t word;
         std::memcpy(&word, text.data() + i, 8);
         const uint64_t x = word ^ pattern;  // a zero byte where the byte matches
-        // The high bit of each byte is set exactly where that byte of x is zero.
+        // The high bit of each byte is set exactly where that byte of x is zero; the multiplication
+        // adds those bits up in the top byte.
         const uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);
-        count += static_cast<std::size_t>(std::popcount(zero));
+        count += static_cast<std::size_t>(((zero >> 7) * kOnes) >> 56);
     }
     for (; i < text.size(); ++i) count += text[i] == byte;
     return count;

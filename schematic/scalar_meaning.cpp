@@ -523,6 +523,8 @@ bool hasOwnMeaning(std::string_view text) {
     // Only the words begin with a letter, "~", "=" or "<": their row alone decides, without a
     // walk through the others.
     if ((first & (kDigit | kSign | kFirstPoint)) == 0) return isWord(text);
+    // Digits alone are an integer to every reader (the pin numbers of a board): no walk either.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) return true;
     for (const MeaningRow& row : kRows) {
         if ((row.firsts & first) != 0 && row.matches(text)) return true;
     }

@@ -37,6 +37,21 @@ TEST(IsTrueText, TrimsAndLowerCases) {
     for (const char* no : {"yes", "1", "false", "", "X", "t rue"}) EXPECT_FALSE(isTrueText(no)) << no;
 }
 
+TEST(CountByte, EveryPositionOfTheWords) {
+    // Matches at every position of the eight-byte words and in the tail, next to bytes that differ
+    // from the one counted only in their high bit or in one low bit.
+    for (std::size_t length = 0; length < 40; ++length) {
+        std::string text(length, '.');
+        for (std::size_t i = 0; i < length; i += 3) text[i] = static_cast<char>(i % 2 ? 0xAE : '/');
+        std::size_t expected = 0;
+        for (char c : text) expected += c == '.';
+        EXPECT_EQ(countByte(text, '.'), expected) << length;
+    }
+    EXPECT_EQ(countByte(std::string(17, '\0'), '\0'), 17u);
+    EXPECT_EQ(countByte(std::string(17, '\xFF'), '\xFF'), 17u);
+    EXPECT_EQ(countByte("a,b,,c", ','), 3u);
+}
+
 TEST(SplitText, KeepsEmptyPieces) {
     using V = std::vector<std::string_view>;
     auto split = [](std::string_view text) {
