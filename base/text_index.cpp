@@ -1,5 +1,6 @@
 #include "base/text_index.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <new>
@@ -46,8 +47,6 @@ bool sameText(std::string_view a, std::string_view b) {
     return a == b;
 }
 
-constexpr uint64_t kTagMask = 0xFFFFFFFF00000000ULL;
-
 }  // namespace
 
 uint64_t hashText(std::string_view text) {
@@ -85,45 +84,56 @@ void TextIndex::reserve(std::size_t count) {
     if (capacity > slots_.size()) rehash(capacity);
 }
 
+TextIndex::Slot TextIndex::slotFor(std::string_view text, uint64_t hash, uint32_t id) {
+    Slot slot;
+    if (!text.empty()) std::memcpy(&slot.head, text.data(), std::min<std::size_t>(text.size(), 8));
+    slot.id = id + 1;
+    slot.length = static_cast<uint16_t>(std::min<std::size_t>(text.size(), 0xFFFF));
+    slot.tag = static_cast<uint16_t>(hash >> 48);
+    return slot;
+}
+
+// The slot holds the text: texts of up to eight bytes are decided by the slot alone.
+bool TextIndex::holds(const Slot& slot, const Slot& wanted, std::string_view text) const {
+    if (slot.tag != wanted.tag || slot.length != wanted.length || slot.head != wanted.head) return false;
+    return text.size() <= 8 || sameText(texts_[slot.id - 1], text);
+}
+
 void TextIndex::rehash(std::size_t capacity) {
     if (capacity > (std::size_t{1} << 40)) throw std::bad_alloc();
-    slots_.assign(capacity, 0);
+    slots_.assign(capacity, Slot{});
     const std::size_t mask = capacity - 1;
     for (uint32_t id = 0; id < texts_.size(); ++id) {
         const uint64_t hash = hashText(texts_[id]);
         std::size_t slot = hash & mask;
-        while (slots_[slot] != 0) slot = (slot + 1) & mask;
-        slots_[slot] = (hash & kTagMask) | (static_cast<uint64_t>(id) + 1);
+        while (slots_[slot].id != 0) slot = (slot + 1) & mask;
+        slots_[slot] = slotFor(texts_[id], hash, id);
     }
 }
 
 TextIndex::Interned TextIndex::intern(std::string_view text) {
     if ((texts_.size() + 1) * 2 > slots_.size()) rehash(std::max<std::size_t>(16, slots_.size() * 2));
     const uint64_t hash = hashText(text);
-    const uint64_t tag = hash & kTagMask;
+    const Slot wanted = slotFor(text, hash, 0);
     const std::size_t mask = slots_.size() - 1;
     std::size_t slot = hash & mask;
-    for (; slots_[slot] != 0; slot = (slot + 1) & mask) {
-        if ((slots_[slot] & kTagMask) != tag) continue;
-        const auto id = static_cast<uint32_t>((slots_[slot] & 0xFFFFFFFFULL) - 1);
-        if (sameText(texts_[id], text)) return {id, false};
+    for (; slots_[slot].id != 0; slot = (slot + 1) & mask) {
+        if (holds(slots_[slot], wanted, text)) return {slots_[slot].id - 1, false};
     }
-    if (texts_.size() >= kNone) throw std::bad_alloc();
+    if (texts_.size() >= kNone - 1) throw std::bad_alloc();
     const auto id = static_cast<uint32_t>(texts_.size());
     texts_.push_back(text);
-    slots_[slot] = tag | (static_cast<uint64_t>(id) + 1);
+    slots_[slot] = slotFor(text, hash, id);
     return {id, true};
 }
 
 uint32_t TextIndex::find(std::string_view text) const {
     if (slots_.empty()) return kNone;
     const uint64_t hash = hashText(text);
-    const uint64_t tag = hash & kTagMask;
+    const Slot wanted = slotFor(text, hash, 0);
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t slot = hash & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
-        if ((slots_[slot] & kTagMask) != tag) continue;
-        const auto id = static_cast<uint32_t>((slots_[slot] & 0xFFFFFFFFULL) - 1);
-        if (sameText(texts_[id], text)) return id;
+    for (std::size_t slot = hash & mask; slots_[slot].id != 0; slot = (slot + 1) & mask) {
+        if (holds(slots_[slot], wanted, text)) return slots_[slot].id - 1;
     }
     return kNone;
 }

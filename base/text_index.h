@@ -41,11 +41,20 @@ public:
     const std::pmr::vector<std::string_view>& texts() const { return texts_; }
 
 private:
+    // A slot holds what most lookups need to decide without touching the text itself, which
+    // stands elsewhere in memory: its first eight bytes, its length, some bits of its hash.
+    struct Slot {
+        uint64_t head = 0;     // the first eight bytes (zeros past the end)
+        uint32_t id = 0;       // the text's id + 1; 0 for an empty slot
+        uint16_t length = 0;   // the length, at most 0xFFFF
+        uint16_t tag = 0;      // bits of the hash that the slot's position does not use
+    };
+    static Slot slotFor(std::string_view text, uint64_t hash, uint32_t id);
+    bool holds(const Slot& slot, const Slot& wanted, std::string_view text) const;
     void rehash(std::size_t capacity);
 
     std::pmr::vector<std::string_view> texts_;
-    // Each slot: the high 32 bits of the text's hash, and its id + 1 (0 for an empty slot).
-    std::pmr::vector<uint64_t> slots_;
+    std::pmr::vector<Slot> slots_;
 };
 
 }  // namespace wirebrief
