@@ -14,16 +14,17 @@ template <class Visit>
 void forEachBodyLine(std::string_view body, Visit&& visit) {
     forEachPiece(body, '\n', [&](std::string_view piece) {
         const std::string_view line = trimText(piece);
-        if (line.empty() || line.substr(0, 6) == "######") return;
+        if (line.empty() || (line[0] == '#' && line.starts_with("######"))) return;
         visit(line);
     });
 }
 
-// A count of a byte in the text, for reserving a table, capped so that hostile text reserves
-// nothing much.
-std::size_t countUpTo(std::string_view text, char byte) {
+// Room for a section's records, from its size: a line takes some 32 bytes or more, a pin some 8
+// (what real netlists and the generated boards show). Capped, so that a hostile section reserves
+// nothing much; a table that needs more grows.
+std::size_t roomFor(std::string_view section, std::size_t bytesEach) {
     constexpr std::size_t kMostReserved = std::size_t{4} << 20;
-    return std::min(countByte(text, byte), kMostReserved);
+    return std::min(section.size() / bytesEach + 1, kMostReserved);
 }
 
 }  // namespace
@@ -33,7 +34,7 @@ Result<PinNameTable> parseProPinNames(std::string_view content) {
         PinNameTable table;
         std::string_view section[2];
         if (!findPinSection(content, section)) return table;
-        table.reserve(countUpTo(section[1], '\n') + 1, countUpTo(section[1], ':'));
+        table.reserve(roomFor(section[1], 32), roomFor(section[1], 8));
         forEachBodyLine(section[1], [&](std::string_view line) {
             std::string_view component[3];
             if (!matchComponentLine(line, component)) return;
@@ -54,7 +55,7 @@ Result<NetTable> parseProNets(std::string_view content) {
         NetTable table;
         std::string_view section[2];
         if (!findNetSection(content, section)) return table;
-        table.reserve(countUpTo(section[1], ';'), countUpTo(section[1], ',') + countUpTo(section[1], ';'));
+        table.reserve(roomFor(section[1], 32), roomFor(section[1], 8));
         forEachBodyLine(section[1], [&](std::string_view line) {
             std::string_view net[3];
             if (!matchNetLine(line, net)) return;

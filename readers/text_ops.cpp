@@ -32,8 +32,13 @@ unsigned validCharEndingAt(std::string_view text, std::size_t end) {
 }  // namespace
 
 std::string_view trimText(std::string_view text) {
-    // Most values start and end with a printable ASCII character: nothing to remove.
+    // Most values end in printable ASCII, or in ASCII white space (a CR before the line feed):
+    // the ASCII white space goes at once, and only a text that then begins or ends outside
+    // printable ASCII takes the walk over whole characters.
+    auto asciiSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
     auto plainEnd = [](char c) { return static_cast<unsigned char>(c) > 0x20 && static_cast<unsigned char>(c) < 0x80; };
+    while (!text.empty() && asciiSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && asciiSpace(text.back())) text.remove_suffix(1);
     if (text.empty() || (plainEnd(text.front()) && plainEnd(text.back()))) return text;
     std::size_t begin = 0;
     while (begin < text.size()) {
