@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "readers/xlsx/number_format.h"
+#include "readers/xlsx/number_text.h"
 
 namespace wirebrief::xlsx::numfmt {
 
