@@ -27,16 +27,6 @@ using numfmt::Section;
 using numfmt::SectionKind;
 using numfmt::TokenKind;
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool isGeneralWord(std::string_view code) {
-    constexpr std::string_view word = "general";
-    if (code.size() != word.size()) return false;
-    for (size_t i = 0; i < word.size(); ++i)
-        if (lower(code[i]) != word[i]) return false;
-    return true;
-}
-
 // The General format on its own: numbers longer than 11 characters are shortened, any other
 // value keeps its text.
 std::string applyGeneral(const CellValue& value) {
@@ -127,6 +117,16 @@ std::string renderText(const Section& section, const std::string& text) {
 
 }  // namespace
 
+bool isGeneralCode(std::string_view code) {
+    constexpr std::string_view word = "general";
+    if (code.size() != word.size()) return false;
+    for (size_t i = 0; i < word.size(); ++i) {
+        const char c = code[i] >= 'A' && code[i] <= 'Z' ? static_cast<char>(code[i] - 'A' + 'a') : code[i];
+        if (c != word[i]) return false;
+    }
+    return true;
+}
+
 std::optional<std::string_view> builtinFormatCode(int id) {
     switch (id) {
         case 0: return "general";
@@ -168,7 +168,7 @@ std::optional<std::string_view> builtinFormatCode(int id) {
 std::string applyFormatCode(std::string_view code, const CellValue& value, bool date1904) {
     if (value.isNumber && !std::isfinite(value.number)) return value.text;
     // An empty code formats nothing, like General.
-    if (code.empty() || isGeneralWord(code)) return applyGeneral(value);
+    if (code.empty() || isGeneralCode(code)) return applyGeneral(value);
     const FormatCode& parsed = parsedCode(code);
     if (parsed.tooManySections) return value.text;
     if (!value.isNumber) {

@@ -14,6 +14,9 @@ namespace wirebrief::xlsx {
 // IDs 27-36, 50-62 and 67-81).
 std::optional<std::string_view> builtinFormatCode(int id);
 
+// The General code: the word "General" in any letter case.
+bool isGeneralCode(std::string_view code);
+
 // A cell value on its way through the formatting step: a number (with its general number text)
 // or a text.
 struct CellValue {
