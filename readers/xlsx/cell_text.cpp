@@ -5,6 +5,7 @@
 
 #include "readers/text_ops.h"
 #include "readers/xlsx/number_format.h"
+#include "readers/xlsx/number_text.h"
 #include "readers/xlsx/serial_date.h"
 
 namespace wirebrief::xlsx {

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace wirebrief::xlsx::numfmt {
@@ -66,106 +67,139 @@ void appendNumber(std::string& out, std::int64_t value, int width) {
     out.append(buf, res.ptr);
 }
 
+// A serial day number taken apart at the precision that a section shows: ticks of a second, or
+// of a tenth, hundredth or thousandth of one after ss. .
+struct Moment {
+    std::int64_t ticksPerSecond = 1;
+    std::int64_t ticks = 0;  // since the start of day 0
+    std::int64_t day = 0;
+    std::int64_t hour = 0;
+    std::int64_t minute = 0;
+    std::int64_t second = 0;
+    std::int64_t fraction = 0;  // ticks into the second
+};
+
+// The moment of `serial`, or nothing when it is outside the calendar. A time rounds to the
+// finest unit shown (a second, or the fraction of one after ss.), so 10:00:59.6 reads 10:01:00,
+// and 10:01 under h:mm; a time just before midnight may so show the next day. A date alone
+// shows the day the serial falls in.
+std::optional<Moment> momentOfSerial(const Section& section, double serial, bool date1904) {
+    const std::int64_t lastDay = date1904 ? kLastDay1904 : kLastDay1900;
+    if (!(serial >= 0) || serial >= static_cast<double>(lastDay + 1)) return std::nullopt;
+    Moment m;
+    for (int i = 0; i < section.subSecondDigits; ++i) m.ticksPerSecond *= 10;
+    const std::int64_t unit = m.ticksPerSecond;
+    const std::int64_t perDay = 86400 * unit;
+    const double scaled = serial * static_cast<double>(perDay);
+    m.ticks = static_cast<std::int64_t>(section.showsTime ? std::floor(scaled + 0.5) : std::floor(scaled));
+    m.day = m.ticks / perDay;
+    if (m.day > lastDay) return std::nullopt;
+    const std::int64_t inDay = m.ticks % perDay;
+    m.hour = inDay / (3600 * unit);
+    m.minute = inDay / (60 * unit) % 60;
+    m.second = inDay / unit % 60;
+    m.fraction = inDay % unit;
+    return m;
+}
+
+// y, m and d parts: numbers as wide as written, or month and weekday names (mmm: three letters,
+// mmmm: in full, mmmmm: the first letter; ddd and dddd likewise).
+void appendCalendarPart(const Token& t, const CivilDate& date, std::string& out) {
+    switch (t.kind) {
+        case TokenKind::Year:
+            if (t.count == 2) appendNumber(out, date.year % 100, 2);
+            else appendNumber(out, date.year, 4);
+            break;
+        case TokenKind::Month: {
+            const std::string_view name = kMonths[date.month - 1];
+            if (t.count <= 2) appendNumber(out, date.month, static_cast<int>(t.count));
+            else if (t.count == 3) out += name.substr(0, 3);
+            else if (t.count == 4) out += name;
+            else out += name[0];
+            break;
+        }
+        default:  // Day
+            if (t.count <= 2) appendNumber(out, date.day, static_cast<int>(t.count));
+            else if (t.count == 3) out += kWeekdays[date.weekday].substr(0, 3);
+            else out += kWeekdays[date.weekday];
+            break;
+    }
+}
+
+// h, m and s parts of the clock, and the elapsed [h], [m] and [s] counted from day 0.
+void appendClockPart(const Section& section, const Token& t, const Moment& m, std::string& out) {
+    const auto width = static_cast<int>(t.count);
+    switch (t.kind) {
+        case TokenKind::Hour: {
+            std::int64_t hour = m.hour;
+            if (section.twelveHour) hour = hour % 12 == 0 ? 12 : hour % 12;
+            appendNumber(out, hour, width);
+            break;
+        }
+        case TokenKind::Minute: appendNumber(out, m.minute, width); break;
+        case TokenKind::Second: appendNumber(out, m.second, width); break;
+        case TokenKind::ElapsedHour: appendNumber(out, m.ticks / (3600 * m.ticksPerSecond), width); break;
+        case TokenKind::ElapsedMinute: appendNumber(out, m.ticks / (60 * m.ticksPerSecond), width); break;
+        default: appendNumber(out, m.ticks / m.ticksPerSecond, width); break;  // ElapsedSecond
+    }
+}
+
+// .0, .00, .000: the point and the first `count` digits of the fraction of a second.
+void appendSubSecond(const Token& t, const Moment& m, std::string& out) {
+    out += '.';
+    std::int64_t rest = m.fraction;
+    int n = 0;
+    for (std::int64_t s = m.ticksPerSecond / 10; s > 0 && n < static_cast<int>(t.count); s /= 10, ++n) {
+        out += static_cast<char>('0' + rest / s);
+        rest %= s;
+    }
+}
+
+// The marker takes the case of its A as written: AM/PM gives PM, am/pm gives pm; A/P gives P.
+void appendMeridiem(const Token& t, const Moment& m, std::string& out) {
+    const bool morning = m.hour < 12;
+    if (t.kind == TokenKind::AmPm) {
+        if (t.ch == 'a') out += morning ? "am" : "pm";
+        else out += morning ? "AM" : "PM";
+    } else {
+        if (t.ch == 'a') out += morning ? 'a' : 'p';
+        else out += morning ? 'A' : 'P';
+    }
+}
+
 }  // namespace
 
 void renderDateSection(const Section& section, double serial, bool date1904, std::string& out) {
-    const std::int64_t lastDay = date1904 ? kLastDay1904 : kLastDay1900;
-    if (!(serial >= 0) || serial >= static_cast<double>(lastDay + 1)) {
+    const std::optional<Moment> moment = momentOfSerial(section, serial, date1904);
+    if (!moment) {
         out += kOutOfRange;
         return;
     }
-    // A time rounds to the finest unit shown (a second, or the fraction of one after ss.), so
-    // 10:00:59.6 reads 10:01:00, and 10:01 under h:mm; a time just before midnight may so
-    // show the next day. A date alone shows the day the serial falls in.
-    std::int64_t unit = 1;
-    for (int i = 0; i < section.subSecondDigits; ++i) unit *= 10;
-    const std::int64_t perDay = 86400 * unit;
-    const double scaled = serial * static_cast<double>(perDay);
-    const auto ticks = static_cast<std::int64_t>(section.showsTime ? std::floor(scaled + 0.5) : std::floor(scaled));
-    const std::int64_t day = ticks / perDay;
-    if (day > lastDay) {
-        out += kOutOfRange;
-        return;
-    }
-    const std::int64_t inDay = ticks % perDay;
-    const std::int64_t hour = inDay / (3600 * unit);
-    const std::int64_t minute = inDay / (60 * unit) % 60;
-    const std::int64_t second = inDay / unit % 60;
-    const std::int64_t fraction = inDay % unit;
-
-    bool haveDate = false;
-    CivilDate date;
-    auto civil = [&]() -> const CivilDate& {
-        if (!haveDate) date = dateOfSerialDay(day, date1904), haveDate = true;
-        return date;
-    };
-
+    const CivilDate date = dateOfSerialDay(moment->day, date1904);
     for (const Token& t : section.tokens) {
         switch (t.kind) {
             case TokenKind::Literal:
                 out += section.literal(t);
                 break;
             case TokenKind::Year:
-                if (t.count == 2) appendNumber(out, civil().year % 100, 2);
-                else appendNumber(out, civil().year, 4);
-                break;
-            case TokenKind::Month: {
-                const int m = civil().month;
-                const std::string_view name = kMonths[m - 1];
-                if (t.count <= 2) appendNumber(out, m, static_cast<int>(t.count));
-                else if (t.count == 3) out += name.substr(0, 3);
-                else if (t.count == 4) out += name;
-                else out += name[0];
-                break;
-            }
+            case TokenKind::Month:
             case TokenKind::Day:
-                if (t.count <= 2) appendNumber(out, civil().day, static_cast<int>(t.count));
-                else if (t.count == 3) out += kWeekdays[civil().weekday].substr(0, 3);
-                else out += kWeekdays[civil().weekday];
+                appendCalendarPart(t, date, out);
                 break;
-            case TokenKind::Hour: {
-                std::int64_t h = hour;
-                if (section.twelveHour) h = h % 12 == 0 ? 12 : h % 12;
-                appendNumber(out, h, static_cast<int>(t.count));
-                break;
-            }
+            case TokenKind::Hour:
             case TokenKind::Minute:
-                appendNumber(out, minute, static_cast<int>(t.count));
-                break;
             case TokenKind::Second:
-                appendNumber(out, second, static_cast<int>(t.count));
-                break;
             case TokenKind::ElapsedHour:
-                appendNumber(out, ticks / (3600 * unit), static_cast<int>(t.count));
-                break;
             case TokenKind::ElapsedMinute:
-                appendNumber(out, ticks / (60 * unit), static_cast<int>(t.count));
-                break;
             case TokenKind::ElapsedSecond:
-                appendNumber(out, ticks / unit, static_cast<int>(t.count));
+                appendClockPart(section, t, *moment, out);
                 break;
-            case TokenKind::SubSecond: {
-                out += '.';
-                if (t.count == 0) break;
-                char digits[8];
-                const std::int64_t scale = unit;
-                std::int64_t rest = fraction;
-                int n = 0;
-                for (std::int64_t s = scale / 10; s > 0 && n < static_cast<int>(t.count); s /= 10) {
-                    digits[n++] = static_cast<char>('0' + rest / s);
-                    rest %= s;
-                }
-                out.append(digits, static_cast<size_t>(n));
+            case TokenKind::SubSecond:
+                appendSubSecond(t, *moment, out);
                 break;
-            }
-            // The marker takes the case of its A as written: AM/PM gives PM, am/pm gives pm.
             case TokenKind::AmPm:
-                if (t.ch == 'a') out += hour < 12 ? "am" : "pm";
-                else out += hour < 12 ? "AM" : "PM";
-                break;
             case TokenKind::AP:
-                if (t.ch == 'a') out += hour < 12 ? 'a' : 'p';
-                else out += hour < 12 ? 'A' : 'P';
+                appendMeridiem(t, *moment, out);
                 break;
             default:
                 break;

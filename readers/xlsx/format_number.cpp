@@ -68,6 +68,27 @@ Decimal scaledDecimal(const Section& section, double magnitude) {
     return d;
 }
 
+// The tokens that every Number, Scientific and Fraction section shows the same way: literal
+// text, the percent sign and General (the value in the General format). Others show nothing here.
+void appendSectionText(const Section& section, const Token& t, double magnitude, std::string& out) {
+    switch (t.kind) {
+        case TokenKind::Literal:
+            out += section.literal(t);
+            break;
+        case TokenKind::Percent:
+            out += '%';
+            break;
+        case TokenKind::General: {
+            Decimal g = toDecimal(magnitude);
+            g.negative = false;
+            appendGeneralFormat(out, g);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
 // Shared walk of a Number or Scientific section: `mantissa` is what the integer and decimal
 // placeholders show, `exponent` what the exponent shows.
 void appendPositionalTokens(const Section& section, const Decimal& mantissa, int exponent, double magnitude,
@@ -77,18 +98,6 @@ void appendPositionalTokens(const Section& section, const Decimal& mantissa, int
     int integerIndex = 0, decimalIndex = 0, exponentIndex = 0;
     for (const Token& t : section.tokens) {
         switch (t.kind) {
-            case TokenKind::Literal:
-                out += section.literal(t);
-                break;
-            case TokenKind::Percent:
-                out += '%';
-                break;
-            case TokenKind::General: {
-                Decimal g = toDecimal(magnitude);
-                g.negative = false;
-                appendGeneralFormat(out, g);
-                break;
-            }
             case TokenKind::Point:
                 // Without integer placeholders the integer digits still show, before the point.
                 if (section.integerDigits == 0 && !mantissa.isZero() && mantissa.point > 0)
@@ -118,6 +127,7 @@ void appendPositionalTokens(const Section& section, const Decimal& mantissa, int
                 }
                 break;
             default:
+                appendSectionText(section, t, magnitude, out);
                 break;
         }
     }
@@ -183,48 +193,65 @@ void nearestFraction(double x, double maxDenominator, double& numerator, double&
     denominator = q1;
 }
 
-bool renderFraction(const Section& section, double magnitude, std::string& out) {
+// A value as a fraction section shows it: a whole part (only with integer placeholders, else 0)
+// and a fraction of it.
+struct MixedFraction {
+    double whole = 0;
+    double numerator = 0;
+    double denominator = 1;
+};
+
+// The value, scaled by the section's percent signs and commas, over the fixed denominator or
+// the nearest fraction whose denominator has at most as many digits as the section has
+// placeholders for it (1 to 7). With a whole part, a fraction that rounds to 1 carries into it.
+MixedFraction toMixedFraction(const Section& section, double magnitude) {
     const double x = magnitude * std::pow(100.0, section.percents) / std::pow(1000.0, section.scalingCommas);
     const bool mixed = section.integerDigits > 0;
-    double whole = mixed ? std::floor(x) : 0;
-    const double part = x - whole;
-    double numerator = 0, denominator = 1;
+    MixedFraction f;
+    f.whole = mixed ? std::floor(x) : 0;
+    const double part = x - f.whole;
     if (section.fixedDenominator > 0) {
-        denominator = static_cast<double>(section.fixedDenominator);
-        numerator = std::floor(part * denominator + 0.5);
+        f.denominator = static_cast<double>(section.fixedDenominator);
+        f.numerator = std::floor(part * f.denominator + 0.5);
     } else if (part > 1e15) {
-        numerator = std::floor(part + 0.5);
+        f.numerator = std::floor(part + 0.5);
     } else {
         const int places = std::clamp(section.denominatorDigits, 1, 7);
-        nearestFraction(part, std::pow(10.0, places) - 1, numerator, denominator);
+        nearestFraction(part, std::pow(10.0, places) - 1, f.numerator, f.denominator);
     }
-    if (mixed && numerator >= denominator) {
-        whole += 1;
-        numerator = 0;
+    if (mixed && f.numerator >= f.denominator) {
+        f.whole += 1;
+        f.numerator = 0;
     }
-    const bool zero = whole == 0 && numerator == 0;
+    return f;
+}
+
+// The j-th of `total` denominator placeholders. The denominator is left-aligned: its digits,
+// then room for the digits it does not need; the last placeholder also takes the digits that
+// the others have no room for.
+void appendDenominatorDigit(std::string& out, char placeholder, int j, int total, const Decimal& denominator) {
+    const int shown = denominator.point;
+    if (j < shown) {
+        out += denominator.at(j);
+        if (j == total - 1)
+            for (int k = j + 1; k < shown; ++k) out += denominator.at(k);
+    } else if (placeholder != '#') {
+        out += ' ';
+    }
+}
+
+bool renderFraction(const Section& section, double magnitude, std::string& out) {
+    const MixedFraction f = toMixedFraction(section, magnitude);
+    const bool zero = f.whole == 0 && f.numerator == 0;
     // With an integer part, a fraction of 0 leaves the room of the fraction blank ("3    " for
     // "# ?/?", "0    " for 0); without one, 0 reads 0/1.
-    const bool blank = mixed && numerator == 0;
-    const Decimal wholeDigits = toDecimal(whole);
-    const Decimal numeratorDigits = toDecimal(numerator);
-    const Decimal denominatorDigits = toDecimal(denominator);
-    const int denominatorShown = denominatorDigits.point;
+    const bool blank = section.integerDigits > 0 && f.numerator == 0;
+    const Decimal wholeDigits = toDecimal(f.whole);
+    const Decimal numeratorDigits = toDecimal(f.numerator);
+    const Decimal denominatorDigits = toDecimal(f.denominator);
     int integerIndex = 0, numeratorIndex = 0, denominatorIndex = 0;
     for (const Token& t : section.tokens) {
         switch (t.kind) {
-            case TokenKind::Literal:
-                out += section.literal(t);
-                break;
-            case TokenKind::Percent:
-                out += '%';
-                break;
-            case TokenKind::General: {
-                Decimal g = toDecimal(magnitude);
-                g.negative = false;
-                appendGeneralFormat(out, g);
-                break;
-            }
             case TokenKind::Slash:
                 out += blank ? ' ' : '/';
                 break;
@@ -233,39 +260,21 @@ bool renderFraction(const Section& section, double magnitude, std::string& out) 
                 if (!blank) appendPositional(out, denominatorDigits);
                 break;
             case TokenKind::Digit:
-                switch (t.role) {
-                    case DigitRole::Integer:
-                        appendRightAligned(out, t.ch, integerIndex++, section.integerDigits, wholeDigits,
-                                           section.thousands, zero);
-                        break;
-                    case DigitRole::Numerator:
-                        if (blank) {
-                            if (t.ch != '#') out += ' ';
-                            ++numeratorIndex;
-                        } else {
-                            appendRightAligned(out, t.ch, numeratorIndex++, section.numeratorDigits,
-                                               numeratorDigits, false, true);
-                        }
-                        break;
-                    case DigitRole::Denominator: {
-                        // Left-aligned: the digits, then room for the digits it does not need.
-                        const int j = denominatorIndex++;
-                        if (blank) {
-                            if (t.ch != '#') out += ' ';
-                        } else if (j < denominatorShown) {
-                            out += denominatorDigits.at(j);
-                            if (j == section.denominatorDigits - 1)
-                                for (int k = j + 1; k < denominatorShown; ++k) out += denominatorDigits.at(k);
-                        } else if (t.ch != '#') {
-                            out += ' ';
-                        }
-                        break;
-                    }
-                    default:
-                        break;
+                if (t.role == DigitRole::Integer) {
+                    appendRightAligned(out, t.ch, integerIndex++, section.integerDigits, wholeDigits,
+                                       section.thousands, zero);
+                } else if (blank) {
+                    if (t.ch != '#') out += ' ';  // room for the numerator or denominator
+                } else if (t.role == DigitRole::Numerator) {
+                    appendRightAligned(out, t.ch, numeratorIndex++, section.numeratorDigits, numeratorDigits,
+                                       false, true);
+                } else if (t.role == DigitRole::Denominator) {
+                    appendDenominatorDigit(out, t.ch, denominatorIndex++, section.denominatorDigits,
+                                           denominatorDigits);
                 }
                 break;
             default:
+                appendSectionText(section, t, magnitude, out);
                 break;
         }
     }

@@ -1,25 +1,21 @@
 #pragma once
-// Cell values as text: the general number text, and number format codes applied to a value.
+// Number format codes applied to cell values: the built-in codes, and a code applied to a number
+// or a text.
 
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "readers/xlsx/number_text.h"
+
 namespace wirebrief::xlsx {
-
-// Reads a value text as a decimal number: an optional sign, digits with an optional decimal
-// point, an optional exponent, and no underscore. False when the text is not such a number.
-bool parseDecimalNumber(std::string_view text, double& value);
-
-// The general number text: the shortest positional decimal form that reads back as the same
-// double (no exponent, no trailing zeros); when that has more than 15 characters not counting
-// the decimal point, at most 15 significant digits, in exponent form ("1E+20", "1.5E-07") when
-// the decimal exponent is below -4 or at least 15, positional otherwise.
-std::string generalNumberText(double value);
 
 // The built-in format code of a number format ID, or nothing (also for the language-dependent
 // IDs 27-36, 50-62 and 67-81).
 std::optional<std::string_view> builtinFormatCode(int id);
+
+// The General code: the word "General" in any letter case.
+bool isGeneralCode(std::string_view code);
 
 // A cell value on its way through the formatting step: a number (with its general number text)
 // or a text.

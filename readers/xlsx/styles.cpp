@@ -17,17 +17,6 @@ std::optional<std::int64_t> wholeNumber(std::string_view text) {
     return value;
 }
 
-bool isGeneral(std::string_view code) {
-    if (code.size() != 7) return false;
-    static constexpr std::string_view kGeneral = "general";
-    for (std::size_t i = 0; i < 7; ++i) {
-        char c = code[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != kGeneral[i]) return false;
-    }
-    return true;
-}
-
 class StylesHandler : public XmlHandler {
 public:
     explicit StylesHandler(MemoryBudget& budget) : budget_(budget) {}
@@ -80,7 +69,7 @@ public:
             std::int32_t index = -1;
             if (code) {
                 index = static_cast<std::int32_t>(styles.codes.size());
-                styles.codes.push_back(CellFormat{*code, isGeneral(*code), *code == "@"});
+                styles.codes.push_back(CellFormat{*code, isGeneralCode(*code), *code == "@"});
             }
             codeIndex.emplace(id, index);
             styles.cellFormats.push_back(index);

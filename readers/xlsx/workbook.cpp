@@ -1,24 +1,27 @@
 #include "readers/xlsx/workbook.h"
 
-#include <unordered_set>
-
 #include "base/file_read.h"
 #include "readers/text_ops.h"
 #include "readers/xlsx/compound_file.h"
 #include "readers/xlsx/path_clean.h"
-#include "readers/xlsx/relationships.h"
 #include "readers/xlsx/sheet_name.h"
-#include "readers/xlsx/workbook_part.h"
 #include "readers/xlsx/xml_stream.h"
 
 namespace wirebrief::xlsx {
 
 namespace {
 
+constexpr std::string_view kRootRelationshipsPart = "_rels/.rels";
 constexpr std::string_view kCalcChainPart = "xl/calcChain.xml";
 constexpr std::string_view kStylesPart = "xl/styles.xml";
 constexpr std::string_view kThemePart = "xl/theme/theme1.xml";
 constexpr std::string_view kSharedStringsPart = "xl/sharedStrings.xml";
+
+// The entry of a part, or nullptr when the package has none or an empty one.
+const ZipEntry* findPart(const ZipPackage& package, std::string_view name) {
+    const ZipEntry* entry = package.find(name);
+    return entry != nullptr && entry->size > 0 ? entry : nullptr;
+}
 
 // For parts that only have to be well-formed.
 class IgnoringHandler : public XmlHandler {
@@ -61,81 +64,100 @@ Result<std::unique_ptr<Workbook>> Workbook::openContent(FileContent bytes) {
 }
 
 Status Workbook::load() {
-    ZipPackage& package = *package_;
-    // Entries whose data has been read in full, or will be when the first sheet is read.
-    std::unordered_set<const ZipEntry*> checked;
-    auto present = [&](std::string_view name) -> const ZipEntry* {
-        const ZipEntry* entry = package.find(name);
-        return entry != nullptr && entry->size > 0 ? entry : nullptr;
-    };
-
-    std::string workbookName;
-    if (const ZipEntry* rootRelationships = present("_rels/.rels")) {
-        auto relationships = readRelationships(package, *rootRelationships, budget_);
-        if (!relationships) return fail(relationships.error());
-        checked.insert(rootRelationships);
-        for (const Relationship& relationship : relationships.value()) {
-            if (!isOfficeDocumentType(relationship.type)) continue;
-            workbookName = relationship.target;
-            break;
-        }
-    }
-    if (!workbookName.empty() && workbookName.front() == '/') workbookName.erase(0, 1);
-    const ZipEntry* workbookEntry = workbookName.empty() ? nullptr : present(workbookName);
+    CheckedEntries checked;
+    auto found = findWorkbookPartName(checked);
+    if (!found) return fail(found.error());
+    const std::string workbookName = std::move(found).value();
+    const ZipEntry* workbookEntry = workbookName.empty() ? nullptr : findPart(*package_, workbookName);
     if (workbookEntry == nullptr) return fail("EOF");
 
-    auto workbookPart = readWorkbookPart(package, *workbookEntry, budget_);
+    auto workbookPart = readWorkbookPart(*package_, *workbookEntry, budget_);
     if (!workbookPart) return fail(workbookPart.error());
     checked.insert(workbookEntry);
     date1904_ = workbookPart->date1904;
 
-    std::vector<Relationship> sheetRelationships;
-    if (const ZipEntry* entry = present(relationshipPartName(workbookName))) {
-        auto relationships = readRelationships(package, *entry, budget_);
-        if (!relationships) return fail(relationships.error());
-        sheetRelationships = std::move(relationships).value();
-        checked.insert(entry);
-    }
-    if (const ZipEntry* entry = present(kCalcChainPart)) {
-        IgnoringHandler handler;
-        Status parsed = parseXmlPart(package, *entry, handler);
-        if (!parsed) return parsed;
-        checked.insert(entry);
-    }
-    if (const ZipEntry* entry = present(kStylesPart)) {
-        auto styles = readStyles(package, *entry, budget_);
-        if (!styles) return fail(styles.error());
-        styles_ = std::move(styles).value();
-        checked.insert(entry);
-    }
-    if (const ZipEntry* entry = present(kThemePart)) {
-        IgnoringHandler handler;
-        Status parsed = parseXmlPart(package, *entry, handler);
-        if (!parsed) return parsed;
-        checked.insert(entry);
-    }
+    auto sheetRelationships = readRelationshipPart(relationshipPartName(workbookName), checked);
+    if (!sheetRelationships) return fail(sheetRelationships.error());
 
-    std::string_view folder = partFolder(workbookName);
-    for (SheetListing& listing : workbookPart->sheets) {
+    Status calcChain = checkWellFormed(kCalcChainPart, checked);
+    if (!calcChain) return calcChain;
+    Status styles = loadStyles(checked);
+    if (!styles) return styles;
+    Status theme = checkWellFormed(kThemePart, checked);
+    if (!theme) return theme;
+
+    listSheets(workbookPart->sheets, sheetRelationships.value(), partFolder(workbookName));
+    return verifyUncheckedEntries(checked);
+}
+
+Result<std::string> Workbook::findWorkbookPartName(CheckedEntries& checked) {
+    auto relationships = readRelationshipPart(kRootRelationshipsPart, checked);
+    if (!relationships) return fail(relationships.error());
+    std::string name;
+    for (const Relationship& relationship : relationships.value()) {
+        if (!isOfficeDocumentType(relationship.type)) continue;
+        name = relationship.target;
+        break;
+    }
+    if (!name.empty() && name.front() == '/') name.erase(0, 1);
+    return name;
+}
+
+Result<std::vector<Relationship>> Workbook::readRelationshipPart(std::string_view name, CheckedEntries& checked) {
+    const ZipEntry* entry = findPart(*package_, name);
+    if (entry == nullptr) return std::vector<Relationship>{};
+    auto relationships = readRelationships(*package_, *entry, budget_);
+    if (!relationships) return fail(relationships.error());
+    checked.insert(entry);
+    return relationships;
+}
+
+Status Workbook::checkWellFormed(std::string_view name, CheckedEntries& checked) {
+    const ZipEntry* entry = findPart(*package_, name);
+    if (entry == nullptr) return success();
+    IgnoringHandler handler;
+    Status parsed = parseXmlPart(*package_, *entry, handler);
+    if (!parsed) return parsed;
+    checked.insert(entry);
+    return success();
+}
+
+Status Workbook::loadStyles(CheckedEntries& checked) {
+    const ZipEntry* entry = findPart(*package_, kStylesPart);
+    if (entry == nullptr) return success();
+    auto styles = readStyles(*package_, *entry, budget_);
+    if (!styles) return fail(styles.error());
+    styles_ = std::move(styles).value();
+    checked.insert(entry);
+    return success();
+}
+
+void Workbook::listSheets(std::vector<SheetListing>& listings, const std::vector<Relationship>& relationships,
+                          std::string_view folder) {
+    for (SheetListing& listing : listings) {
         Sheet sheet;
         sheet.name = std::move(listing.name);
         if (listing.relationshipId) {
-            for (const Relationship& relationship : sheetRelationships) {
+            for (const Relationship& relationship : relationships) {
                 if (relationship.id != *listing.relationshipId) continue;
-                sheet.part = package.find(resolveTarget(folder, relationship.target));
+                sheet.part = package_->find(resolveTarget(folder, relationship.target));
                 break;
             }
         }
         sheets_.push_back(std::move(sheet));
     }
+}
 
+Status Workbook::verifyUncheckedEntries(CheckedEntries& checked) {
+    // The first sheet and the shared strings are checked as they are read, so that the largest
+    // part is inflated once; but only when that sheet can be read at all.
     if (!sheets_.empty() && sheets_.front().part != nullptr && validateSheetName(sheets_.front().name)) {
         checked.insert(sheets_.front().part);
-        if (const ZipEntry* entry = package.find(kSharedStringsPart)) checked.insert(entry);
+        if (const ZipEntry* entry = package_->find(kSharedStringsPart)) checked.insert(entry);
     }
-    for (const ZipEntry& entry : package.entries()) {
+    for (const ZipEntry& entry : package_->entries()) {
         if (checked.count(&entry) != 0) continue;
-        Status verified = package.verifyEntry(entry);
+        Status verified = package_->verifyEntry(entry);
         if (!verified) return verified;
     }
     return success();

@@ -6,12 +6,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "readers/xlsx/limits.h"
+#include "readers/xlsx/relationships.h"
 #include "readers/xlsx/shared_strings.h"
 #include "readers/xlsx/sheet_reader.h"
 #include "readers/xlsx/styles.h"
+#include "readers/xlsx/workbook_part.h"
 #include "readers/xlsx/zip_package.h"
 #include "base/file_read.h"
 #include "base/result.h"
@@ -51,9 +54,28 @@ private:
         const ZipEntry* part = nullptr;
     };
 
+    // Entries whose data the open has read in full, or the first sheet's reading will; the
+    // open checks all others at its end.
+    using CheckedEntries = std::unordered_set<const ZipEntry*>;
+
     Workbook() = default;
     static Result<std::unique_ptr<Workbook>> openContent(FileContent bytes);
+
+    // The steps of the open, in the order in which their failures are reported.
     Status load();
+    // The name of the workbook part: the target of the package's officeDocument relationship,
+    // without a leading "/"; empty when there is none.
+    Result<std::string> findWorkbookPartName(CheckedEntries& checked);
+    // The relationships of a .rels part; none when the part is absent.
+    Result<std::vector<Relationship>> readRelationshipPart(std::string_view name, CheckedEntries& checked);
+    // A part whose content is not used must still be well-formed XML when it is present.
+    Status checkWellFormed(std::string_view name, CheckedEntries& checked);
+    Status loadStyles(CheckedEntries& checked);
+    // The sheets in tab order, each with its part found through the workbook's relationships.
+    void listSheets(std::vector<SheetListing>& listings, const std::vector<Relationship>& relationships,
+                    std::string_view folder);
+    Status verifyUncheckedEntries(CheckedEntries& checked);
+
     Status loadSharedStrings();
 
     FileContent bytes_;
