@@ -190,7 +190,7 @@ int run(const std::vector<std::string>& args, RunState& run) {
     PinAssignment assignment(*run.parts, *run.nets);
     writeLines(formatRunReport(run.projectName, run.mode, run.parts->size(), run.nets->size(),
                                unmatchedPartWarnings(*run.parts, assignment)));
-    run.stage = "YAML Error: ";
+    run.stage = run.variant == Variant::Hide ? "YAML Error for variant hide: " : "YAML Error for variant show: ";
     return runOutputStage(*run.parts, *run.pinNames, *run.nets, std::move(assignment), run.variant, run.projectName);
 }
 
