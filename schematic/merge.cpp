@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "schematic/key_order.h"
-#include "schematic/large_buffer.h"
+#include "base/large_buffer.h"
 #include "schematic/pin_order.h"
 
 namespace wirebrief {
