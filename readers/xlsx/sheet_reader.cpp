@@ -250,9 +250,9 @@ private:
 }  // namespace
 
 Status readSheetRows(ZipPackage& package, const ZipEntry& part, const std::string& sheetName,
-                     const CellStyles& styles, const CellTextMaker& texts, RowSink& sink) {
+                     const CellStyles& styles, const CellTextMaker& texts, RowSink& sink, XmlReader reader) {
     SheetHandler handler(sheetName, styles, texts, sink);
-    return parseXmlPart(package, part, handler, handler.prefix());
+    return parseXmlPartWith(reader, package, part, handler, handler.prefix());
 }
 
 }  // namespace wirebrief::xlsx

@@ -1,0 +1,895 @@
+// The fast path of xml_fast_path.h.
+//
+// What it does. The sheet and shared-string parts are most of the bytes that a workbook reader
+// parses, and nearly all of them come from a few writers that produce the same plain XML: UTF-8,
+// an XML declaration, namespace declarations, elements, attributes, text with the five
+// predefined entities and character references. This reader tokenizes that subset itself, with a
+// table lookup per byte, checks that it is well-formed (characters, names, references, quoting,
+// nesting, matching end tags, namespace bindings, duplicate attributes, the bounds of the Expat
+// path) and hands each token to the handler as soon as it is complete. Anything else (another
+// encoding, a document type, CDATA, a comment, a processing instruction after the declaration,
+// a name outside ASCII, damage of any kind, a token longer than kMaxTokenBytes, an archive read
+// that fails) makes it give up, and the part goes to Expat from its start: Expat's events up to
+// the point where the fast path gave up are not handed on again (resumeXmlPart), so the handler
+// sees every event once, and every error about the markup is Expat's own.
+//
+// It reads the archive in the same steps as the Expat path, so damaged data surfaces at the same
+// point; an error that a handler stops with is handed back as it is, as the Expat path does.
+//
+// What it gains (bench_bom and a pro run on the L board, one run each, side by side): see the
+// figures in the commit that made it and in bench/README.md.
+//
+// Kept equal to Expat by the fuzz target fuzz/xml_fast_path_fuzz.cpp (every input read both
+// ways: the same events, rows or shared strings, or the same error) and the unit tests
+// tests/unit/xlsx_xml_fast_path_test.cpp.
+#include "readers/xlsx/xml_fast_path.h"
+
+#include <array>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/utf8.h"
+#include "readers/xlsx/xml_encoding.h"
+
+namespace wirebrief::xlsx {
+
+namespace {
+
+// A token (a tag, or a text between two tags) longer than this goes to Expat, which takes text
+// in pieces; it bounds what the fast path holds beyond one chunk.
+constexpr std::size_t kMaxTokenBytes = 1u << 20;
+// A start tag with more attributes goes to Expat: the duplicate check compares every pair.
+constexpr std::size_t kMaxAttributes = 32;
+
+constexpr std::string_view kXmlNamespaceUri = "http://www.w3.org/XML/1998/namespace";
+constexpr std::string_view kXmlnsNamespaceUri = "http://www.w3.org/2000/xmlns/";
+
+// What a byte is in text or in an attribute value.
+enum ByteClass : std::uint8_t {
+    kPlain,      // itself
+    kLess,       // "<"
+    kAmpersand,  // "&": a reference
+    kBracket,    // "]": in text, may begin the forbidden "]]>"
+    kQuote,      // a quotation mark: in an attribute value, may end it
+    kSpace,      // tab: a space in an attribute value
+    kLineFeed,
+    kReturn,     // CR: with a following LF, one line end
+    kControl,    // not a character of XML
+    kMultibyte,  // begins a UTF-8 sequence (or is no character)
+};
+
+constexpr std::array<std::uint8_t, 256> byteClasses(bool inValue) {
+    std::array<std::uint8_t, 256> classes{};
+    for (int c = 0; c < 0x20; ++c) classes[c] = kControl;
+    for (int c = 0x80; c < 0x100; ++c) classes[c] = kMultibyte;
+    classes['\t'] = inValue ? kSpace : kPlain;
+    classes['\n'] = kLineFeed;
+    classes['\r'] = kReturn;
+    classes['<'] = kLess;
+    classes['&'] = kAmpersand;
+    if (inValue) {
+        classes['"'] = classes['\''] = kQuote;
+    } else {
+        classes[']'] = kBracket;
+    }
+    return classes;
+}
+
+constexpr std::array<std::uint8_t, 256> kTextBytes = byteClasses(false);
+constexpr std::array<std::uint8_t, 256> kValueBytes = byteClasses(true);
+
+// Names of the subset: ASCII only.
+enum NameClass : std::uint8_t { kNotName = 0, kNameStart = 1, kNameChar = 2 };
+
+constexpr std::array<std::uint8_t, 256> nameClasses() {
+    std::array<std::uint8_t, 256> classes{};
+    for (int c = 'a'; c <= 'z'; ++c) classes[c] = kNameStart | kNameChar;
+    for (int c = 'A'; c <= 'Z'; ++c) classes[c] = kNameStart | kNameChar;
+    classes['_'] = kNameStart | kNameChar;
+    for (int c = '0'; c <= '9'; ++c) classes[c] = kNameChar;
+    classes['-'] = classes['.'] = kNameChar;
+    return classes;
+}
+
+constexpr std::array<std::uint8_t, 256> kNameBytes = nameClasses();
+
+inline unsigned char byteAt(const char* p) { return static_cast<unsigned char>(*p); }
+inline bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+bool isXmlChar(std::uint32_t c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// Reading a token: complete, cut off by the end of the bytes at hand, or outside the subset.
+enum class Step { Done, More, Refused };
+
+// The length of the UTF-8 sequence of one character of XML at p (not ASCII): 0 when it is none,
+// -1 when the bytes end inside it.
+int multibyteLength(const char* p, const char* end) {
+    const auto* s = reinterpret_cast<const unsigned char*>(p);
+    unsigned lead = s[0];
+    int length = 0;
+    unsigned low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;   // overlong
+        if (lead == 0xED) high = 0x9F;  // surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;   // overlong
+        if (lead == 0xF4) high = 0x8F;  // above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (end - p < length) return -1;
+    if (s[1] < low || s[1] > high) return 0;
+    for (int i = 2; i < length; ++i) {
+        if (s[i] < 0x80 || s[i] > 0xBF) return 0;
+    }
+    if (lead == 0xEF && s[1] == 0xBF && s[2] >= 0xBE) return 0;  // U+FFFE and U+FFFF
+    return length;
+}
+
+// A reference at p ("&..."): its length and character, 0 when it is not one of the five
+// predefined entities or a character reference to a character of XML, -1 when the bytes end
+// inside it.
+int referenceLength(const char* p, const char* end, char32_t& character) {
+    const char* at = p + 1;
+    if (at == end) return -1;
+    if (*at == '#') {
+        ++at;
+        if (at == end) return -1;
+        bool hex = *at == 'x';
+        if (hex) ++at;
+        std::uint32_t value = 0;
+        std::size_t digits = 0;
+        for (;; ++at, ++digits) {
+            if (at == end) return -1;
+            char c = *at;
+            std::uint32_t digit = 0;
+            if (c >= '0' && c <= '9') {
+                digit = static_cast<std::uint32_t>(c - '0');
+            } else if (hex && c >= 'a' && c <= 'f') {
+                digit = static_cast<std::uint32_t>(c - 'a' + 10);
+            } else if (hex && c >= 'A' && c <= 'F') {
+                digit = static_cast<std::uint32_t>(c - 'A' + 10);
+            } else {
+                break;
+            }
+            value = value * (hex ? 16 : 10) + digit;
+            if (value > 0x10FFFF || digits > 16) return 0;
+        }
+        if (digits == 0 || *at != ';' || !isXmlChar(value)) return 0;
+        character = value;
+        return static_cast<int>(at + 1 - p);
+    }
+    const char* name = at;
+    while (at < end && at - name < 5 && *at >= 'a' && *at <= 'z') ++at;
+    if (at == end) return -1;
+    if (*at != ';') return 0;
+    std::string_view entity(name, static_cast<std::size_t>(at - name));
+    if (entity == "lt") {
+        character = '<';
+    } else if (entity == "gt") {
+        character = '>';
+    } else if (entity == "amp") {
+        character = '&';
+    } else if (entity == "quot") {
+        character = '"';
+    } else if (entity == "apos") {
+        character = '\'';
+    } else {
+        return 0;
+    }
+    return static_cast<int>(at + 1 - p);
+}
+
+// Appends the text of checked bytes with references replaced; in an attribute value each white
+// space character becomes a space (CR LF one space), in text CR LF and a lone CR become LF.
+void appendDecoded(const char* p, const char* end, bool inValue, std::string& out) {
+    while (p < end) {
+        const char* plain = p;
+        while (p < end && *p != '&' && *p != '\r' && !(inValue && (*p == '\n' || *p == '\t'))) ++p;
+        out.append(plain, static_cast<std::size_t>(p - plain));
+        if (p == end) break;
+        if (*p == '&') {
+            char32_t character = 0;
+            p += referenceLength(p, end, character);
+            appendUtf8(out, character);
+            continue;
+        }
+        if (*p == '\r' && p + 1 < end && p[1] == '\n') ++p;
+        ++p;
+        out += inValue ? ' ' : '\n';
+    }
+}
+
+// One namespace binding in scope.
+struct Binding {
+    std::string prefix;  // empty for the default namespace
+    std::string uri;     // empty: the default namespace undeclared
+    XmlNamespace ns = XmlNamespace::None;
+    unsigned depth = 0;  // of the element that declares it (0: always there)
+};
+
+// An attribute as written, before its prefix is looked up.
+struct RawAttribute {
+    std::string_view name;       // qualified
+    std::size_t prefixLength = 0;  // 0: no prefix
+    const char* value = nullptr;   // between the quotes, as written
+    std::size_t valueLength = 0;
+    bool decode = false;         // holds references or white space other than spaces
+};
+
+// An element that is open: its qualified name (in names_) and its namespace.
+struct OpenElement {
+    std::size_t nameEnd = 0;
+    std::size_t prefixLength = 0;
+    XmlNamespace ns = XmlNamespace::None;
+    bool declares = false;  // declares namespaces, which go out of scope with it
+};
+
+// Tokenizes the subset and hands each token to the handler once it is complete and checked.
+class SubsetTokenizer final : public XmlEventSource {
+public:
+    enum class State {
+        Reading,    // wants more bytes, or is reading
+        Finished,   // the part ended after its root element
+        Stopped,    // the handler stopped the parse (with or without an error)
+        GivingUp,   // the part goes to Expat from offset()
+    };
+
+    SubsetTokenizer(XmlHandler& handler, std::string_view errorPrefix)
+        : handler_(handler), errorPrefix_(errorPrefix) {
+        bindings_.push_back(Binding{"xml", std::string(kXmlNamespaceUri), XmlNamespace::Other, 0});
+        attach(handler_, this);
+    }
+    ~SubsetTokenizer() override { attach(handler_, nullptr); }
+    SubsetTokenizer(const SubsetTokenizer&) = delete;
+    SubsetTokenizer& operator=(const SubsetTokenizer&) = delete;
+
+    // Reads the whole tokens of the bytes (`final`: no bytes follow) and returns how many bytes
+    // they took; an incomplete token waits for more bytes.
+    std::size_t read(const char* data, std::size_t size, bool final);
+
+    State state() const { return state_; }
+    // Of the first byte not read, counted from the start of the part's text.
+    std::uint64_t offset() const { return offset_; }
+    const char* reason() const { return reason_; }
+    const std::optional<std::string>& error() const { return error_; }
+
+    void giveUp(const char* reason) {
+        state_ = State::GivingUp;
+        reason_ = reason;
+    }
+
+    void stop(std::optional<std::string> error) override {
+        if (state_ == State::Stopped) return;
+        state_ = State::Stopped;
+        error_ = std::move(error);
+    }
+
+    std::string syntaxError(std::string_view reason) const override {
+        return std::string(errorPrefix_) + xmlSyntaxError(line_, reason);
+    }
+
+private:
+    enum class Where { Prolog, Content, Epilog };
+
+    Step readSpace(const char* p, const char* end, bool final, const char*& next);
+    Step readProlog(const char* p, const char* end, bool final, const char*& next);
+    Step readDeclaration(const char* p, const char* end, const char*& next);
+    Step readContent(const char* p, const char* end, bool final, const char*& next);
+    Step readText(const char* p, const char* end, bool final, const char*& next);
+    Step readStartTag(const char* p, const char* end, const char*& next);
+    Step readEndTag(const char* p, const char* end, const char*& next);
+    Step refuse(const char* reason) {
+        giveUp(reason);
+        return Step::Refused;
+    }
+
+    // Skips white space, counting line ends into `lines`.
+    static const char* skipSpace(const char* p, const char* end, unsigned long& lines) {
+        while (p < end && isSpace(*p)) {
+            if (*p == '\n' || (*p == '\r' && (p + 1 == end || p[1] != '\n'))) ++lines;
+            ++p;
+        }
+        return p;
+    }
+
+    // A qualified name of the subset at p: its end, or nullptr when it is none (refused) or
+    // reaches `end` (more bytes needed, `more` set).
+    static const char* readName(const char* p, const char* end, std::size_t& prefixLength, bool& more);
+
+    // Looks a prefix up among the bindings in scope; nullptr when it is not bound.
+    const Binding* lookUp(std::string_view prefix) const {
+        for (auto at = bindings_.rbegin(); at != bindings_.rend(); ++at) {
+            if (at->prefix == prefix) return &*at;
+        }
+        return nullptr;
+    }
+
+    XmlNamespace elementNamespace(std::string_view prefix, bool& bound) const {
+        if (prefix.empty()) {
+            bound = true;
+            return defaultNs_;
+        }
+        const Binding* binding = lookUp(prefix);
+        bound = binding != nullptr;
+        return bound ? binding->ns : XmlNamespace::None;
+    }
+
+    void refreshDefault() {
+        const Binding* binding = lookUp("");
+        defaultNs_ = binding != nullptr ? binding->ns : XmlNamespace::None;
+    }
+
+    // Ends the open element: its end event, and its bindings go out of scope.
+    void closeElement();
+
+    XmlHandler& handler_;
+    std::string_view errorPrefix_;
+    State state_ = State::Reading;
+    Where where_ = Where::Prolog;
+    const char* reason_ = "";
+    std::optional<std::string> error_;
+    std::uint64_t offset_ = 0;
+    unsigned long line_ = 1;
+
+    std::vector<Binding> bindings_;
+    XmlNamespace defaultNs_ = XmlNamespace::None;
+    std::string names_;  // the qualified names of the open elements, one after another
+    std::vector<OpenElement> open_;
+
+    std::vector<RawAttribute> raw_;
+    std::vector<XmlAttribute> attributes_;
+    std::string decoded_;  // the attribute values and the text that needed decoding
+};
+
+const char* SubsetTokenizer::readName(const char* p, const char* end, std::size_t& prefixLength, bool& more) {
+    const char* start = p;
+    prefixLength = 0;
+    more = false;
+    if (!(kNameBytes[byteAt(p)] & kNameStart)) return nullptr;
+    ++p;
+    for (;;) {
+        while (p < end && (kNameBytes[byteAt(p)] & kNameChar)) ++p;
+        if (p == end) {
+            more = true;
+            return nullptr;
+        }
+        if (*p != ':') break;
+        // One colon, between a prefix and a local name that both start as names do.
+        if (prefixLength != 0) return nullptr;
+        prefixLength = static_cast<std::size_t>(p - start);
+        ++p;
+        if (p == end) {
+            more = true;
+            return nullptr;
+        }
+        if (!(kNameBytes[byteAt(p)] & kNameStart)) return nullptr;
+        ++p;
+    }
+    // A name ends at white space, "=", "/" or ">"; anything else (a character outside ASCII
+    // among them) is outside the subset.
+    char c = *p;
+    if (!isSpace(c) && c != '=' && c != '/' && c != '>') return nullptr;
+    return p;
+}
+
+std::size_t SubsetTokenizer::read(const char* data, std::size_t size, bool final) {
+    const char* p = data;
+    const char* end = data + size;
+    while (state_ == State::Reading) {
+        if (p == end) {
+            if (!final) break;
+            if (where_ == Where::Epilog) {
+                state_ = State::Finished;
+            } else {
+                giveUp(where_ == Where::Prolog ? "no root element" : "the part ends inside an element");
+            }
+            break;
+        }
+        const char* next = p;
+        Step step = Step::Refused;
+        switch (where_) {
+        case Where::Prolog:
+            step = readProlog(p, end, final, next);
+            break;
+        case Where::Content:
+            step = readContent(p, end, final, next);
+            break;
+        case Where::Epilog:
+            step = readSpace(p, end, final, next);
+            if (step == Step::Done && next == p) step = refuse("markup after the root element");
+            break;
+        }
+        if (step == Step::More) {
+            if (final) giveUp("the part ends inside a token");
+            break;
+        }
+        if (step == Step::Refused) break;
+        offset_ += static_cast<std::uint64_t>(next - p);
+        p = next;
+    }
+    return static_cast<std::size_t>(p - data);
+}
+
+Step SubsetTokenizer::readSpace(const char* p, const char* end, bool final, const char*& next) {
+    const char* at = p;
+    while (at < end && isSpace(*at)) ++at;
+    // A CR at the end may be the first half of a line end.
+    if (at == end && at[-1] == '\r' && !final) --at;
+    if (at == p) return *p == '\r' ? Step::More : Step::Done;  // no white space, or a lone CR
+    unsigned long lines = 0;
+    skipSpace(p, at, lines);
+    line_ += lines;
+    next = at;
+    return Step::Done;
+}
+
+Step SubsetTokenizer::readProlog(const char* p, const char* end, bool final, const char*& next) {
+    if (*p != '<') {
+        Step step = readSpace(p, end, final, next);
+        if (step == Step::Done && next == p) return refuse("text before the root element");
+        return step;
+    }
+    if (p + 1 == end) return Step::More;
+    if (p[1] == '?') {
+        if (offset_ != 0) return refuse("a processing instruction");
+        if (end - p < 6) return final ? refuse("a processing instruction") : Step::More;
+        if (std::memcmp(p, "<?xml", 5) == 0 && isSpace(p[5])) return readDeclaration(p, end, next);
+        return refuse("a processing instruction");
+    }
+    if (!(kNameBytes[byteAt(p + 1)] & kNameStart)) return refuse("a document type or comment before the root element");
+    return readStartTag(p, end, next);
+}
+
+Step SubsetTokenizer::readDeclaration(const char* p, const char* end, const char*& next) {
+    // <?xml version="1.0" [encoding="UTF-8"] [standalone="yes"|"no"] ?>
+    const char* close = nullptr;
+    for (const char* at = p + 5; at + 1 < end; ++at) {
+        if (at[0] == '?' && at[1] == '>') {
+            close = at;
+            break;
+        }
+        if (at - p > 256) return refuse("an unusual XML declaration");
+    }
+    if (close == nullptr) return end - p > 256 ? refuse("an unusual XML declaration") : Step::More;
+
+    unsigned long lines = 0;
+    const char* at = p + 5;
+    auto pseudoAttribute = [&](std::string_view name, std::string_view& value) {
+        const char* start = at;
+        at = skipSpace(at, close, lines);
+        if (at == start || static_cast<std::size_t>(close - at) < name.size() ||
+            std::string_view(at, name.size()) != name) {
+            at = start;
+            return false;
+        }
+        at = skipSpace(at + name.size(), close, lines);
+        if (at == close || *at != '=') return false;
+        at = skipSpace(at + 1, close, lines);
+        if (at == close || (*at != '"' && *at != '\'')) return false;
+        const char* quote = at;
+        const char* valueEnd = static_cast<const char*>(std::memchr(at + 1, *quote, static_cast<std::size_t>(close - at - 1)));
+        if (valueEnd == nullptr) return false;
+        value = std::string_view(at + 1, static_cast<std::size_t>(valueEnd - at - 1));
+        at = valueEnd + 1;
+        return true;
+    };
+    std::string_view version, encoding, standalone;
+    if (!pseudoAttribute("version", version) || version != "1.0") return refuse("an unusual XML declaration");
+    if (pseudoAttribute("encoding", encoding)) {
+        static constexpr std::string_view kUtf8 = "utf-8";
+        bool utf8 = encoding.size() == kUtf8.size();
+        for (std::size_t i = 0; utf8 && i < encoding.size(); ++i) {
+            char c = encoding[i];
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            utf8 = c == kUtf8[i];
+        }
+        if (!utf8) return refuse("an unusual XML declaration");
+    }
+    if (pseudoAttribute("standalone", standalone) && standalone != "yes" && standalone != "no") {
+        return refuse("an unusual XML declaration");
+    }
+    at = skipSpace(at, close, lines);
+    if (at != close) return refuse("an unusual XML declaration");
+    line_ += lines;
+    next = close + 2;
+    return Step::Done;
+}
+
+Step SubsetTokenizer::readContent(const char* p, const char* end, bool final, const char*& next) {
+    if (*p != '<') return readText(p, end, final, next);
+    if (p + 1 == end) return Step::More;
+    char c = p[1];
+    if (c == '/') return readEndTag(p, end, next);
+    if (kNameBytes[byteAt(p + 1)] & kNameStart) return readStartTag(p, end, next);
+    return refuse(c == '!' ? "a comment, CDATA section or declaration" : "a processing instruction");
+}
+
+Step SubsetTokenizer::readText(const char* p, const char* end, bool final, const char*& next) {
+    const char* at = p;
+    unsigned long lines = 0;
+    bool decode = false;
+    for (;;) {
+        while (at < end && kTextBytes[byteAt(at)] == kPlain) ++at;
+        if (at == end) return final ? refuse("text after the last tag") : Step::More;
+        switch (kTextBytes[byteAt(at)]) {
+        case kLess:
+            break;
+        case kAmpersand: {
+            char32_t character = 0;
+            int length = referenceLength(at, end, character);
+            if (length < 0) return Step::More;
+            if (length == 0) return refuse("an entity reference outside the predefined five");
+            decode = true;
+            at += length;
+            continue;
+        }
+        case kBracket:
+            if (at + 1 < end && at[1] != ']') {
+                ++at;
+                continue;
+            }
+            if (end - at < 3) return Step::More;
+            if (at[2] == '>') return refuse("]]> in text");
+            ++at;
+            continue;
+        case kLineFeed:
+            ++lines;
+            ++at;
+            continue;
+        case kReturn:
+            if (at + 1 == end) return Step::More;
+            decode = true;
+            ++lines;
+            at += at[1] == '\n' ? 2 : 1;
+            continue;
+        case kMultibyte: {
+            int length = multibyteLength(at, end);
+            if (length < 0) return Step::More;
+            if (length == 0) return refuse("a byte that is no character");
+            at += length;
+            continue;
+        }
+        default:
+            return refuse("a control character");
+        }
+        break;  // at "<"
+    }
+    if (static_cast<std::size_t>(at - p) > kMaxTokenBytes) return refuse("a long text");
+    std::string_view text(p, static_cast<std::size_t>(at - p));
+    if (decode) {
+        decoded_.clear();
+        appendDecoded(p, at, false, decoded_);
+        text = decoded_;
+    }
+    next = at;
+    handler_.characters(text);  // at the line where the text begins, as Expat counts
+    line_ += lines;
+    return Step::Done;
+}
+
+Step SubsetTokenizer::readStartTag(const char* p, const char* end, const char*& next) {
+    if (open_.size() >= kMaxXmlDepth) return refuse("deep nesting");
+    unsigned long lines = 0;
+    bool more = false;
+    std::size_t prefixLength = 0;
+    const char* at = readName(p + 1, end, prefixLength, more);
+    if (at == nullptr) return more ? Step::More : refuse("a name outside the subset");
+    std::string_view name(p + 1, static_cast<std::size_t>(at - p - 1));
+
+    raw_.clear();
+    bool empty = false;
+    bool declares = false;
+    for (;;) {
+        const char* before = at;
+        at = skipSpace(at, end, lines);
+        if (at == end) return Step::More;
+        if (*at == '>') {
+            ++at;
+            break;
+        }
+        if (*at == '/') {
+            if (at + 1 == end) return Step::More;
+            if (at[1] != '>') return refuse("a malformed tag");
+            at += 2;
+            empty = true;
+            break;
+        }
+        if (at == before || raw_.size() == kMaxAttributes) return refuse("a malformed tag or many attributes");
+        RawAttribute attribute;
+        const char* nameStart = at;
+        at = readName(at, end, attribute.prefixLength, more);
+        if (at == nullptr) return more ? Step::More : refuse("a name outside the subset");
+        attribute.name = std::string_view(nameStart, static_cast<std::size_t>(at - nameStart));
+        at = skipSpace(at, end, lines);
+        if (at == end) return Step::More;
+        if (*at != '=') return refuse("a malformed attribute");
+        at = skipSpace(at + 1, end, lines);
+        if (at == end) return Step::More;
+        if (*at != '"' && *at != '\'') return refuse("a malformed attribute");
+        const char quote = *at++;
+        attribute.value = at;
+        for (;;) {
+            while (at < end && kValueBytes[byteAt(at)] == kPlain) ++at;
+            if (at == end) return Step::More;
+            std::uint8_t kind = kValueBytes[byteAt(at)];
+            if (kind == kQuote) {
+                if (*at == quote) break;
+                ++at;
+            } else if (kind == kAmpersand) {
+                char32_t character = 0;
+                int length = referenceLength(at, end, character);
+                if (length < 0) return Step::More;
+                if (length == 0) return refuse("an entity reference outside the predefined five");
+                attribute.decode = true;
+                at += length;
+            } else if (kind == kSpace || kind == kLineFeed) {
+                attribute.decode = true;
+                if (kind == kLineFeed) ++lines;
+                ++at;
+            } else if (kind == kReturn) {
+                if (at + 1 == end) return Step::More;
+                attribute.decode = true;
+                ++lines;
+                at += at[1] == '\n' ? 2 : 1;
+            } else if (kind == kMultibyte) {
+                int length = multibyteLength(at, end);
+                if (length < 0) return Step::More;
+                if (length == 0) return refuse("a byte that is no character");
+                at += length;
+            } else {
+                return refuse(kind == kLess ? "\"<\" in an attribute value" : "a control character");
+            }
+        }
+        attribute.valueLength = static_cast<std::size_t>(at - attribute.value);
+        ++at;  // the closing quote
+        std::string_view prefix = attribute.name.substr(0, attribute.prefixLength);
+        if (attribute.name == "xmlns" || prefix == "xmlns") declares = true;
+        raw_.push_back(attribute);
+    }
+    if (static_cast<std::size_t>(at - p) > kMaxTokenBytes) return refuse("a long tag");
+
+    // The tag is whole: its values are decoded into one buffer that does not move, as decoding
+    // never lengthens a value.
+    decoded_.clear();
+    decoded_.reserve(static_cast<std::size_t>(at - p));
+    auto valueOf = [&](const RawAttribute& attribute) {
+        if (!attribute.decode) return std::string_view(attribute.value, attribute.valueLength);
+        std::size_t start = decoded_.size();
+        appendDecoded(attribute.value, attribute.value + attribute.valueLength, true, decoded_);
+        return std::string_view(decoded_).substr(start);
+    };
+    for (std::size_t i = 0; i < raw_.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (raw_[i].name == raw_[j].name) return refuse("a duplicate attribute");
+        }
+    }
+
+    // Namespace declarations first: they hold for the element's own name and attributes. The
+    // tokenizer is done with the part once it refuses, so a refusal leaves them as they are.
+    const unsigned depth = static_cast<unsigned>(open_.size()) + 1;
+    if (declares) {
+        for (const RawAttribute& attribute : raw_) {
+            std::string_view prefix = attribute.name.substr(0, attribute.prefixLength);
+            bool isDefault = attribute.name == "xmlns";
+            if (!isDefault && prefix != "xmlns") continue;
+            std::string_view declared = isDefault ? std::string_view() : attribute.name.substr(attribute.prefixLength + 1);
+            std::string_view uri = valueOf(attribute);
+            if (declared == "xml" || declared == "xmlns" || (!isDefault && uri.empty()) || uri == kXmlNamespaceUri ||
+                uri == kXmlnsNamespaceUri) {
+                return refuse("a reserved or empty namespace binding");
+            }
+            bindings_.push_back(Binding{std::string(declared), std::string(uri),
+                                        uri.empty() ? XmlNamespace::None : classifyNamespace(uri), depth});
+        }
+        refreshDefault();
+    }
+
+    bool bound = false;
+    XmlNamespace ns = elementNamespace(name.substr(0, prefixLength), bound);
+    if (!bound) return refuse("an unbound prefix");
+
+    attributes_.clear();
+    for (std::size_t i = 0; i < raw_.size(); ++i) {
+        const RawAttribute& attribute = raw_[i];
+        std::string_view prefix = attribute.name.substr(0, attribute.prefixLength);
+        if (attribute.name == "xmlns" || prefix == "xmlns") continue;
+        XmlAttribute out;
+        if (attribute.prefixLength == 0) {
+            out.name = XmlName{XmlNamespace::None, attribute.name};
+        } else {
+            const Binding* binding = lookUp(prefix);
+            if (binding == nullptr) return refuse("an unbound prefix");
+            std::string_view local = attribute.name.substr(attribute.prefixLength + 1);
+            // Two prefixes of one namespace name make the same attribute.
+            for (std::size_t j = 0; j < i; ++j) {
+                const RawAttribute& other = raw_[j];
+                std::string_view otherPrefix = other.name.substr(0, other.prefixLength);
+                if (other.prefixLength == 0 || otherPrefix == "xmlns" ||
+                    other.name.substr(other.prefixLength + 1) != local) {
+                    continue;
+                }
+                if (lookUp(otherPrefix)->uri == binding->uri) return refuse("a duplicate attribute");
+            }
+            out.name = XmlName{binding->ns, local};
+        }
+        out.value = valueOf(attribute);
+        attributes_.push_back(out);
+    }
+
+    next = at;
+    names_.append(name);
+    open_.push_back(OpenElement{names_.size(), prefixLength, ns, declares});
+    where_ = Where::Content;
+    handler_.startElement(XmlName{ns, name.substr(prefixLength == 0 ? 0 : prefixLength + 1)},
+                          XmlAttributes(attributes_.data(), attributes_.size()));
+    // Expat places the end of an empty element at the end of its tag.
+    line_ += lines;
+    if (empty && state_ == State::Reading) {
+        closeElement();
+        if (open_.empty()) where_ = Where::Epilog;
+    }
+    return Step::Done;
+}
+
+Step SubsetTokenizer::readEndTag(const char* p, const char* end, const char*& next) {
+    bool more = false;
+    std::size_t prefixLength = 0;
+    if (p + 2 == end) return Step::More;
+    const char* at = readName(p + 2, end, prefixLength, more);
+    if (at == nullptr) return more ? Step::More : refuse("a name outside the subset");
+    std::string_view name(p + 2, static_cast<std::size_t>(at - p - 2));
+    unsigned long lines = 0;
+    at = skipSpace(at, end, lines);
+    if (at == end) return Step::More;
+    if (*at != '>') return refuse("a malformed end tag");
+    const OpenElement& open = open_.back();
+    std::size_t start = open_.size() > 1 ? open_[open_.size() - 2].nameEnd : 0;
+    if (std::string_view(names_).substr(start, open.nameEnd - start) != name) return refuse("a mismatched end tag");
+    next = at + 1;
+    closeElement();
+    if (open_.empty()) where_ = Where::Epilog;
+    line_ += lines;
+    return Step::Done;
+}
+
+void SubsetTokenizer::closeElement() {
+    OpenElement open = open_.back();
+    std::size_t start = open_.size() > 1 ? open_[open_.size() - 2].nameEnd : 0;
+    std::string_view name = std::string_view(names_).substr(start, open.nameEnd - start);
+    handler_.endElement(XmlName{open.ns, name.substr(open.prefixLength == 0 ? 0 : open.prefixLength + 1)});
+    open_.pop_back();
+    names_.resize(start);
+    if (open.declares) {
+        const unsigned depth = static_cast<unsigned>(open_.size()) + 1;
+        while (!bindings_.empty() && bindings_.back().depth == depth) bindings_.pop_back();
+        refreshDefault();
+    }
+}
+
+// Reads one part on the fast path: `resumeAt` is set when the part is to go to Expat.
+class FastPartReader {
+public:
+    FastPartReader(XmlHandler& handler, std::string_view errorPrefix) : tokenizer_(handler, errorPrefix) {}
+
+    Status run(ZipPackage& package, const ZipEntry& entry);
+
+    std::optional<std::uint64_t> resumeAt;
+    const char* reason = "";
+
+private:
+    void giveUp(std::uint64_t at, const char* why) {
+        resumeAt = at;
+        reason = why;
+    }
+
+    SubsetTokenizer tokenizer_;
+    std::vector<char> buffer_;
+};
+
+Status FastPartReader::run(ZipPackage& package, const ZipEntry& entry) {
+    auto opened = package.openEntry(entry);
+    if (!opened) return fail(opened.error());
+    ZipEntryReader& input = *opened.value();
+
+    // The same reads as the Expat path: at least the declaration, then a chunk at a time.
+    buffer_.resize(kXmlChunkBytes);
+    std::size_t have = 0;
+    bool atEnd = false;
+    while (have < kXmlSniffBytes) {
+        auto got = input.read(buffer_.data() + have, buffer_.size() - have);
+        if (!got) return fail(got.error());
+        if (got.value() == 0) {
+            atEnd = true;
+            break;
+        }
+        have += got.value();
+    }
+    if (have == 0) return success();  // an empty part
+    auto encoding = sniffXmlEncoding(std::string_view(buffer_.data(), have));
+    if (!encoding || encoding->name != "UTF-8") {
+        giveUp(0, "not UTF-8");
+        return success();
+    }
+
+    std::size_t start = encoding->bomLength;
+    for (;;) {
+        start += tokenizer_.read(buffer_.data() + start, have - start, atEnd);
+        switch (tokenizer_.state()) {
+        case SubsetTokenizer::State::GivingUp:
+            giveUp(tokenizer_.offset(), tokenizer_.reason());
+            return success();
+        case SubsetTokenizer::State::Stopped:
+            if (tokenizer_.error()) return fail(*tokenizer_.error());
+            // As on the Expat path, the rest is inflated and thrown away, so that its data is
+            // checked.
+            while (!atEnd) {
+                auto got = input.read(buffer_.data(), kXmlChunkBytes);
+                if (!got) return fail(got.error());
+                atEnd = got.value() == 0;
+            }
+            return success();
+        case SubsetTokenizer::State::Finished:
+            return success();
+        case SubsetTokenizer::State::Reading:
+            break;
+        }
+        std::size_t carry = have - start;
+        if (carry > kMaxTokenBytes) {
+            giveUp(tokenizer_.offset(), "a long token");
+            return success();
+        }
+        std::memmove(buffer_.data(), buffer_.data() + start, carry);
+        if (buffer_.size() < carry + kXmlChunkBytes) buffer_.resize(carry + kXmlChunkBytes);
+        auto got = input.read(buffer_.data() + carry, kXmlChunkBytes);
+        if (!got) {
+            // Expat may meet damage in the markup before this point: it decides which error
+            // comes first.
+            giveUp(tokenizer_.offset(), "an archive read that failed");
+            return success();
+        }
+        have = carry + got.value();
+        atEnd = got.value() == 0;
+        start = 0;
+    }
+}
+
+}  // namespace
+
+Status parseXmlPartFast(ZipPackage& package, const ZipEntry& entry, XmlHandler& handler,
+                        std::string_view xmlErrorPrefix, XmlFastPathTrace* trace) {
+    std::optional<std::uint64_t> resumeAt;
+    try {
+        FastPartReader reader(handler, xmlErrorPrefix);
+        Status read = reader.run(package, entry);
+        if (!read || !reader.resumeAt) return read;
+        resumeAt = reader.resumeAt;
+        if (trace != nullptr) {
+            trace->handedOver = true;
+            trace->resumedAt = *resumeAt;
+            trace->reason = reader.reason;
+        }
+    } catch (const std::bad_alloc&) {
+        return fail("out of memory");
+    }
+    // The fast path's reader of the entry and its hold on the handler have ended.
+    return resumeXmlPart(package, entry, handler, xmlErrorPrefix, *resumeAt);
+}
+
+Status parseXmlPartWith(XmlReader reader, ZipPackage& package, const ZipEntry& entry, XmlHandler& handler,
+                        std::string_view xmlErrorPrefix) {
+    return reader == XmlReader::FastPath ? parseXmlPartFast(package, entry, handler, xmlErrorPrefix)
+                                         : parseXmlPart(package, entry, handler, xmlErrorPrefix);
+}
+
+}  // namespace wirebrief::xlsx
