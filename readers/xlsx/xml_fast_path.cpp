@@ -16,8 +16,15 @@
 // It reads the archive in the same steps as the Expat path, so damaged data surfaces at the same
 // point; an error that a handler stops with is handed back as it is, as the Expat path does.
 //
-// What it gains (bench_bom and a pro run on the L board, one run each, side by side): see the
-// figures in the commit that made it and in bench/README.md.
+// What it gains, on the L board of bench/gen_boards.py (16.8 MB of sheet XML), against the Expat
+// path it replaced, side by side in one run:
+//   - callgrind: the XML layer takes 30 instructions a byte instead of 150 (Expat with its glue);
+//     a whole sheet read (inflating, tokens, rows, cell texts) 69 instead of 202; parseBOM 1.36 G
+//     instructions instead of 3.72 G;
+//   - bench_bom: parseBOM 0.51 s instead of 1.46 s; the sheet alone 4.1 times as fast;
+//   - a pro run (wirebrief -m pro bom-L.xlsx board-L.txt): 0.93 s of CPU instead of 1.51 s, the
+//     same peak memory (97 MB), the same document.
+// (Medians on a shared 2-core machine; the instruction counts do not depend on its load.)
 //
 // Kept equal to Expat by the fuzz target fuzz/xml_fast_path_fuzz.cpp (every input read both
 // ways: the same events, rows or shared strings, or the same error) and the unit tests
@@ -96,8 +103,21 @@ constexpr std::array<std::uint8_t, 256> nameClasses() {
 
 constexpr std::array<std::uint8_t, 256> kNameBytes = nameClasses();
 
+// White space: what ends a line is counted.
+enum SpaceClass : std::uint8_t { kNoSpace = 0, kBlank = 1, kNewLine = 2, kCarriageReturn = 3 };
+
+constexpr std::array<std::uint8_t, 256> spaceClasses() {
+    std::array<std::uint8_t, 256> classes{};
+    classes[' '] = classes['\t'] = kBlank;
+    classes['\n'] = kNewLine;
+    classes['\r'] = kCarriageReturn;
+    return classes;
+}
+
+constexpr std::array<std::uint8_t, 256> kSpaceBytes = spaceClasses();
+
 inline unsigned char byteAt(const char* p) { return static_cast<unsigned char>(*p); }
-inline bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+inline bool isSpace(char c) { return kSpaceBytes[static_cast<unsigned char>(c)] != kNoSpace; }
 
 bool isXmlChar(std::uint32_t c) {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
@@ -218,21 +238,25 @@ struct Binding {
     unsigned depth = 0;  // of the element that declares it (0: always there)
 };
 
-// An attribute as written, before its prefix is looked up.
-struct RawAttribute {
-    std::string_view name;       // qualified
+// What an attribute's qualified name and value need beyond being taken as written.
+struct AttributeNotes {
     std::size_t prefixLength = 0;  // 0: no prefix
-    const char* value = nullptr;   // between the quotes, as written
-    std::size_t valueLength = 0;
-    bool decode = false;         // holds references or white space other than spaces
+    bool declaration = false;      // xmlns or xmlns:prefix
+    bool decode = false;           // the value holds references or white space other than spaces
 };
 
 // An element that is open: its qualified name (in names_) and its namespace.
 struct OpenElement {
-    std::size_t nameEnd = 0;
-    std::size_t prefixLength = 0;
+    std::uint32_t nameStart = 0;
+    std::uint32_t nameEnd = 0;
+    std::uint32_t prefixLength = 0;
     XmlNamespace ns = XmlNamespace::None;
     bool declares = false;  // declares namespaces, which go out of scope with it
+
+    std::string_view local(const std::string& names) const {
+        std::size_t skip = prefixLength == 0 ? 0 : prefixLength + 1;
+        return std::string_view(names.data() + nameStart + skip, nameEnd - nameStart - skip);
+    }
 };
 
 // Tokenizes the subset and hands each token to the handler once it is complete and checked.
@@ -259,7 +283,7 @@ public:
     std::size_t read(const char* data, std::size_t size, bool final);
 
     State state() const { return state_; }
-    // Of the first byte not read, counted from the start of the part's text.
+    // Of the first byte not read, counted from the start of the part's text (between reads).
     std::uint64_t offset() const { return offset_; }
     const char* reason() const { return reason_; }
     const std::optional<std::string>& error() const { return error_; }
@@ -296,16 +320,19 @@ private:
 
     // Skips white space, counting line ends into `lines`.
     static const char* skipSpace(const char* p, const char* end, unsigned long& lines) {
-        while (p < end && isSpace(*p)) {
-            if (*p == '\n' || (*p == '\r' && (p + 1 == end || p[1] != '\n'))) ++lines;
-            ++p;
+        for (; p < end; ++p) {
+            std::uint8_t kind = kSpaceBytes[byteAt(p)];
+            if (kind == kBlank) continue;
+            if (kind == kNoSpace) break;
+            if (kind == kNewLine || p + 1 == end || p[1] != '\n') ++lines;
         }
         return p;
     }
 
     // A qualified name of the subset at p: its end, or nullptr when it is none (refused) or
     // reaches `end` (more bytes needed, `more` set).
-    static const char* readName(const char* p, const char* end, std::size_t& prefixLength, bool& more);
+    [[gnu::always_inline]] static inline const char* readName(const char* p, const char* end, std::size_t& prefixLength,
+                                                              bool& more);
 
     // Looks a prefix up among the bindings in scope; nullptr when it is not bound.
     const Binding* lookUp(std::string_view prefix) const {
@@ -339,20 +366,25 @@ private:
     Where where_ = Where::Prolog;
     const char* reason_ = "";
     std::optional<std::string> error_;
-    std::uint64_t offset_ = 0;
+    std::uint64_t offset_ = 0;     // of the window being read
+    const char* window_ = nullptr;
     unsigned long line_ = 1;
 
     std::vector<Binding> bindings_;
     XmlNamespace defaultNs_ = XmlNamespace::None;
     std::string names_;  // the qualified names of the open elements, one after another
-    std::vector<OpenElement> open_;
+    std::array<OpenElement, kMaxXmlDepth> open_;  // the first depth_ of them
+    std::size_t depth_ = 0;
 
-    std::vector<RawAttribute> raw_;
-    std::vector<XmlAttribute> attributes_;
+    // A start tag's attributes as written (each name qualified, without a namespace), with notes;
+    // and, when some of them need it, as resolved.
+    std::array<XmlAttribute, kMaxAttributes> written_;
+    std::array<AttributeNotes, kMaxAttributes> notes_;
+    std::array<XmlAttribute, kMaxAttributes> resolved_;
     std::string decoded_;  // the attribute values and the text that needed decoding
 };
 
-const char* SubsetTokenizer::readName(const char* p, const char* end, std::size_t& prefixLength, bool& more) {
+inline const char* SubsetTokenizer::readName(const char* p, const char* end, std::size_t& prefixLength, bool& more) {
     const char* start = p;
     prefixLength = 0;
     more = false;
@@ -384,6 +416,7 @@ const char* SubsetTokenizer::readName(const char* p, const char* end, std::size_
 }
 
 std::size_t SubsetTokenizer::read(const char* data, std::size_t size, bool final) {
+    window_ = data;
     const char* p = data;
     const char* end = data + size;
     while (state_ == State::Reading) {
@@ -415,9 +448,9 @@ std::size_t SubsetTokenizer::read(const char* data, std::size_t size, bool final
             break;
         }
         if (step == Step::Refused) break;
-        offset_ += static_cast<std::uint64_t>(next - p);
         p = next;
     }
+    offset_ += static_cast<std::uint64_t>(p - data);
     return static_cast<std::size_t>(p - data);
 }
 
@@ -442,7 +475,7 @@ Step SubsetTokenizer::readProlog(const char* p, const char* end, bool final, con
     }
     if (p + 1 == end) return Step::More;
     if (p[1] == '?') {
-        if (offset_ != 0) return refuse("a processing instruction");
+        if (offset_ != 0 || p != window_) return refuse("a processing instruction");
         if (end - p < 6) return final ? refuse("a processing instruction") : Step::More;
         if (std::memcmp(p, "<?xml", 5) == 0 && isSpace(p[5])) return readDeclaration(p, end, next);
         return refuse("a processing instruction");
@@ -579,7 +612,7 @@ Step SubsetTokenizer::readText(const char* p, const char* end, bool final, const
 }
 
 Step SubsetTokenizer::readStartTag(const char* p, const char* end, const char*& next) {
-    if (open_.size() >= kMaxXmlDepth) return refuse("deep nesting");
+    if (depth_ == kMaxXmlDepth) return refuse("deep nesting");
     unsigned long lines = 0;
     bool more = false;
     std::size_t prefixLength = 0;
@@ -587,9 +620,9 @@ Step SubsetTokenizer::readStartTag(const char* p, const char* end, const char*& 
     if (at == nullptr) return more ? Step::More : refuse("a name outside the subset");
     std::string_view name(p + 1, static_cast<std::size_t>(at - p - 1));
 
-    raw_.clear();
-    bool empty = false;
-    bool declares = false;
+    std::size_t count = 0;
+    bool empty = false, declares = false, decode = false, prefixed = false, alike = false;
+    std::uint64_t initials = 0;
     for (;;) {
         const char* before = at;
         at = skipSpace(at, end, lines);
@@ -605,20 +638,25 @@ Step SubsetTokenizer::readStartTag(const char* p, const char* end, const char*& 
             empty = true;
             break;
         }
-        if (at == before || raw_.size() == kMaxAttributes) return refuse("a malformed tag or many attributes");
-        RawAttribute attribute;
+        if (at == before || count == kMaxAttributes) return refuse("a malformed tag or many attributes");
+        XmlAttribute& attribute = written_[count];
+        AttributeNotes& note = notes_[count];
         const char* nameStart = at;
-        at = readName(at, end, attribute.prefixLength, more);
+        at = readName(at, end, note.prefixLength, more);
         if (at == nullptr) return more ? Step::More : refuse("a name outside the subset");
-        attribute.name = std::string_view(nameStart, static_cast<std::size_t>(at - nameStart));
-        at = skipSpace(at, end, lines);
-        if (at == end) return Step::More;
-        if (*at != '=') return refuse("a malformed attribute");
-        at = skipSpace(at + 1, end, lines);
+        attribute.name = XmlName{XmlNamespace::None, std::string_view(nameStart, static_cast<std::size_t>(at - nameStart))};
+        if (*at != '=') {
+            at = skipSpace(at, end, lines);
+            if (at == end) return Step::More;
+            if (*at != '=') return refuse("a malformed attribute");
+        }
+        ++at;
+        if (at < end && *at != '"' && *at != '\'') at = skipSpace(at, end, lines);
         if (at == end) return Step::More;
         if (*at != '"' && *at != '\'') return refuse("a malformed attribute");
         const char quote = *at++;
-        attribute.value = at;
+        const char* value = at;
+        note.decode = false;
         for (;;) {
             while (at < end && kValueBytes[byteAt(at)] == kPlain) ++at;
             if (at == end) return Step::More;
@@ -631,15 +669,15 @@ Step SubsetTokenizer::readStartTag(const char* p, const char* end, const char*& 
                 int length = referenceLength(at, end, character);
                 if (length < 0) return Step::More;
                 if (length == 0) return refuse("an entity reference outside the predefined five");
-                attribute.decode = true;
+                note.decode = true;
                 at += length;
             } else if (kind == kSpace || kind == kLineFeed) {
-                attribute.decode = true;
+                note.decode = true;
                 if (kind == kLineFeed) ++lines;
                 ++at;
             } else if (kind == kReturn) {
                 if (at + 1 == end) return Step::More;
-                attribute.decode = true;
+                note.decode = true;
                 ++lines;
                 at += at[1] == '\n' ? 2 : 1;
             } else if (kind == kMultibyte) {
@@ -651,42 +689,52 @@ Step SubsetTokenizer::readStartTag(const char* p, const char* end, const char*& 
                 return refuse(kind == kLess ? "\"<\" in an attribute value" : "a control character");
             }
         }
-        attribute.valueLength = static_cast<std::size_t>(at - attribute.value);
+        attribute.value = std::string_view(value, static_cast<std::size_t>(at - value));
         ++at;  // the closing quote
-        std::string_view prefix = attribute.name.substr(0, attribute.prefixLength);
-        if (attribute.name == "xmlns" || prefix == "xmlns") declares = true;
-        raw_.push_back(attribute);
+        std::string_view qualified = attribute.name.local;
+        note.declaration = qualified.size() >= 5 && qualified[0] == 'x' &&
+                           (qualified == "xmlns" || (note.prefixLength == 5 && qualified.compare(0, 5, "xmlns") == 0));
+        declares = declares || note.declaration;
+        decode = decode || note.decode;
+        prefixed = prefixed || note.prefixLength != 0;
+        // Names that begin alike are compared whole below.
+        std::uint64_t bit = std::uint64_t{1} << (byteAt(nameStart) & 63);
+        alike = alike || (initials & bit) != 0;
+        initials |= bit;
+        ++count;
     }
     if (static_cast<std::size_t>(at - p) > kMaxTokenBytes) return refuse("a long tag");
-
-    // The tag is whole: its values are decoded into one buffer that does not move, as decoding
-    // never lengthens a value.
-    decoded_.clear();
-    decoded_.reserve(static_cast<std::size_t>(at - p));
-    auto valueOf = [&](const RawAttribute& attribute) {
-        if (!attribute.decode) return std::string_view(attribute.value, attribute.valueLength);
-        std::size_t start = decoded_.size();
-        appendDecoded(attribute.value, attribute.value + attribute.valueLength, true, decoded_);
-        return std::string_view(decoded_).substr(start);
-    };
-    for (std::size_t i = 0; i < raw_.size(); ++i) {
+    for (std::size_t i = 1; alike && i < count; ++i) {
         for (std::size_t j = 0; j < i; ++j) {
-            if (raw_[i].name == raw_[j].name) return refuse("a duplicate attribute");
+            if (written_[j].name.local == written_[i].name.local) return refuse("a duplicate attribute");
         }
     }
 
+    // The tag is whole. Values that need it are decoded into one buffer that does not move, as
+    // decoding never lengthens a value.
+    if (decode) {
+        decoded_.clear();
+        decoded_.reserve(static_cast<std::size_t>(at - p));
+    }
+    auto valueOf = [&](std::size_t i) {
+        if (!notes_[i].decode) return written_[i].value;
+        std::string_view value = written_[i].value;
+        std::size_t start = decoded_.size();
+        appendDecoded(value.data(), value.data() + value.size(), true, decoded_);
+        return std::string_view(decoded_).substr(start);
+    };
+
     // Namespace declarations first: they hold for the element's own name and attributes. The
     // tokenizer is done with the part once it refuses, so a refusal leaves them as they are.
-    const unsigned depth = static_cast<unsigned>(open_.size()) + 1;
+    const unsigned depth = static_cast<unsigned>(depth_) + 1;
     if (declares) {
-        for (const RawAttribute& attribute : raw_) {
-            std::string_view prefix = attribute.name.substr(0, attribute.prefixLength);
-            bool isDefault = attribute.name == "xmlns";
-            if (!isDefault && prefix != "xmlns") continue;
-            std::string_view declared = isDefault ? std::string_view() : attribute.name.substr(attribute.prefixLength + 1);
-            std::string_view uri = valueOf(attribute);
-            if (declared == "xml" || declared == "xmlns" || (!isDefault && uri.empty()) || uri == kXmlNamespaceUri ||
-                uri == kXmlnsNamespaceUri) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!notes_[i].declaration) continue;
+            std::size_t declaredAt = notes_[i].prefixLength;  // "xmlns:" before a declared prefix
+            std::string_view declared = declaredAt == 0 ? std::string_view() : written_[i].name.local.substr(declaredAt + 1);
+            std::string_view uri = valueOf(i);
+            if (declared == "xml" || declared == "xmlns" || (declaredAt != 0 && uri.empty()) ||
+                uri == kXmlNamespaceUri || uri == kXmlnsNamespaceUri) {
                 return refuse("a reserved or empty namespace binding");
             }
             bindings_.push_back(Binding{std::string(declared), std::string(uri),
@@ -699,79 +747,85 @@ Step SubsetTokenizer::readStartTag(const char* p, const char* end, const char*& 
     XmlNamespace ns = elementNamespace(name.substr(0, prefixLength), bound);
     if (!bound) return refuse("an unbound prefix");
 
-    attributes_.clear();
-    for (std::size_t i = 0; i < raw_.size(); ++i) {
-        const RawAttribute& attribute = raw_[i];
-        std::string_view prefix = attribute.name.substr(0, attribute.prefixLength);
-        if (attribute.name == "xmlns" || prefix == "xmlns") continue;
-        XmlAttribute out;
-        if (attribute.prefixLength == 0) {
-            out.name = XmlName{XmlNamespace::None, attribute.name};
-        } else {
-            const Binding* binding = lookUp(prefix);
-            if (binding == nullptr) return refuse("an unbound prefix");
-            std::string_view local = attribute.name.substr(attribute.prefixLength + 1);
-            // Two prefixes of one namespace name make the same attribute.
-            for (std::size_t j = 0; j < i; ++j) {
-                const RawAttribute& other = raw_[j];
-                std::string_view otherPrefix = other.name.substr(0, other.prefixLength);
-                if (other.prefixLength == 0 || otherPrefix == "xmlns" ||
-                    other.name.substr(other.prefixLength + 1) != local) {
-                    continue;
+    // In the common case the attributes are as written: no namespace, nothing to decode.
+    const XmlAttribute* attributes = written_.data();
+    std::size_t kept = count;
+    if (declares || prefixed || decode) {
+        attributes = resolved_.data();
+        kept = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (notes_[i].declaration) continue;
+            std::string_view qualified = written_[i].name.local;
+            std::size_t attributePrefix = notes_[i].prefixLength;
+            XmlAttribute& out = resolved_[kept++];
+            if (attributePrefix == 0) {
+                out.name = XmlName{XmlNamespace::None, qualified};
+            } else {
+                const Binding* binding = lookUp(qualified.substr(0, attributePrefix));
+                if (binding == nullptr) return refuse("an unbound prefix");
+                std::string_view local = qualified.substr(attributePrefix + 1);
+                // Two prefixes of one namespace name make the same attribute.
+                for (std::size_t j = 0; j < i; ++j) {
+                    std::string_view other = written_[j].name.local;
+                    std::size_t otherPrefix = notes_[j].prefixLength;
+                    if (otherPrefix == 0 || notes_[j].declaration || other.substr(otherPrefix + 1) != local) continue;
+                    if (lookUp(other.substr(0, otherPrefix))->uri == binding->uri) return refuse("a duplicate attribute");
                 }
-                if (lookUp(otherPrefix)->uri == binding->uri) return refuse("a duplicate attribute");
+                out.name = XmlName{binding->ns, local};
             }
-            out.name = XmlName{binding->ns, local};
+            out.value = valueOf(i);
         }
-        out.value = valueOf(attribute);
-        attributes_.push_back(out);
     }
 
     next = at;
+    OpenElement open;
+    open.nameStart = static_cast<std::uint32_t>(names_.size());
     names_.append(name);
-    open_.push_back(OpenElement{names_.size(), prefixLength, ns, declares});
+    open.nameEnd = static_cast<std::uint32_t>(names_.size());
+    open.prefixLength = static_cast<std::uint32_t>(prefixLength);
+    open.ns = ns;
+    open.declares = declares;
+    open_[depth_++] = open;
     where_ = Where::Content;
-    handler_.startElement(XmlName{ns, name.substr(prefixLength == 0 ? 0 : prefixLength + 1)},
-                          XmlAttributes(attributes_.data(), attributes_.size()));
+    const std::size_t skip = prefixLength == 0 ? 0 : prefixLength + 1;
+    handler_.startElement(XmlName{ns, std::string_view(name.data() + skip, name.size() - skip)},
+                          XmlAttributes(attributes, kept));
     // Expat places the end of an empty element at the end of its tag.
     line_ += lines;
     if (empty && state_ == State::Reading) {
         closeElement();
-        if (open_.empty()) where_ = Where::Epilog;
+        if (depth_ == 0) where_ = Where::Epilog;
     }
     return Step::Done;
 }
 
 Step SubsetTokenizer::readEndTag(const char* p, const char* end, const char*& next) {
-    bool more = false;
-    std::size_t prefixLength = 0;
-    if (p + 2 == end) return Step::More;
-    const char* at = readName(p + 2, end, prefixLength, more);
-    if (at == nullptr) return more ? Step::More : refuse("a name outside the subset");
-    std::string_view name(p + 2, static_cast<std::size_t>(at - p - 2));
+    // The name must be the open element's, as written; what follows it must end the tag.
+    const OpenElement& open = open_[depth_ - 1];
+    std::string_view name(names_.data() + open.nameStart, open.nameEnd - open.nameStart);
+    const char* at = p + 2;
+    if (static_cast<std::size_t>(end - at) <= name.size()) return Step::More;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (at[i] != name[i]) return refuse("a mismatched end tag");
+    }
     unsigned long lines = 0;
-    at = skipSpace(at, end, lines);
+    at = skipSpace(at + name.size(), end, lines);
     if (at == end) return Step::More;
-    if (*at != '>') return refuse("a malformed end tag");
-    const OpenElement& open = open_.back();
-    std::size_t start = open_.size() > 1 ? open_[open_.size() - 2].nameEnd : 0;
-    if (std::string_view(names_).substr(start, open.nameEnd - start) != name) return refuse("a mismatched end tag");
+    if (*at != '>') return refuse("a mismatched or malformed end tag");
     next = at + 1;
     closeElement();
-    if (open_.empty()) where_ = Where::Epilog;
+    if (depth_ == 0) where_ = Where::Epilog;
     line_ += lines;
     return Step::Done;
 }
 
 void SubsetTokenizer::closeElement() {
-    OpenElement open = open_.back();
-    std::size_t start = open_.size() > 1 ? open_[open_.size() - 2].nameEnd : 0;
-    std::string_view name = std::string_view(names_).substr(start, open.nameEnd - start);
-    handler_.endElement(XmlName{open.ns, name.substr(open.prefixLength == 0 ? 0 : open.prefixLength + 1)});
-    open_.pop_back();
-    names_.resize(start);
+    const OpenElement& open = open_[depth_ - 1];
+    handler_.endElement(XmlName{open.ns, open.local(names_)});
+    names_.resize(open.nameStart);
+    --depth_;
     if (open.declares) {
-        const unsigned depth = static_cast<unsigned>(open_.size()) + 1;
+        const unsigned depth = static_cast<unsigned>(depth_) + 1;
         while (!bindings_.empty() && bindings_.back().depth == depth) bindings_.pop_back();
         refreshDefault();
     }

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
+
+#include "readers/bom.h"
 
 #include "readers/xlsx/shared_strings.h"
 #include "readers/xlsx/xml_fast_path.h"
@@ -216,6 +221,52 @@ TEST(XlsxSharedStrings, KeepsTextsInBlocksThatNeverMove) {
     for (const std::string& text : texts) ASSERT_TRUE(strings.append(text, budget));
     ASSERT_EQ(strings.size(), texts.size());
     for (std::size_t i = 0; i < texts.size(); ++i) ASSERT_EQ(strings.at(i), texts[i]) << i;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// The address space in use, from /proc.
+std::size_t addressSpaceBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmSize:", 0) == 0) return std::strtoull(line.c_str() + 7, nullptr, 10) * 1024;
+    }
+    return 0;
+}
+
+TEST(XlsxXmlFastPath, RunningOutOfMemoryIsAnErrorOnBothPaths) {
+    if (kSanitized) GTEST_SKIP() << "the sanitizers need the address space that the test takes away";
+    // The child runs in a fresh process, whose heap holds no free memory from other tests.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const std::string& start : {std::string(), std::string("<!-- read by Expat -->")}) {
+        // A shared-string table of about 45 MB from a small archive; the process may grow by 24 MB.
+        std::string workbook = [&] {
+            std::string items;
+            for (int i = 0; i < 50; ++i) items += "<si><t>" + std::string(900000, static_cast<char>('a' + i % 26)) + "</t></si>";
+            return testing::WorkbookBuilder()
+                .rows("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>")
+                .part("xl/sharedStrings.xml", "<sst xmlns=\"" + kMain + "\">" + start + items + "</sst>")
+                .bytes();
+        }();
+        EXPECT_EXIT(
+            {
+                rlimit limit{};
+                limit.rlim_cur = limit.rlim_max = addressSpaceBytes() + (24u << 20);
+                setrlimit(RLIMIT_AS, &limit);
+                auto table = parseBOMBytes(workbook);
+                std::fprintf(stderr, "[%s]", table ? "a table" : table.error().c_str());
+                std::_Exit(0);
+            },
+            ::testing::ExitedWithCode(0), "\\[out of memory\\]")
+            << start;
+    }
 }
 
 }  // namespace
