@@ -316,6 +316,8 @@ XmlSubsetTokenizer::Step XmlSubsetTokenizer::readDeclaration(const char* p, cons
 
     unsigned long lines = 0;
     const char* at = p + 5;
+    // A pseudo-attribute that begins with its name must be whole; one that does not is absent.
+    bool malformed = false;
     auto pseudoAttribute = [&](std::string_view name, std::string_view& value) {
         const char* start = at;
         at = skipSpace(at, close, lines);
@@ -324,6 +326,7 @@ XmlSubsetTokenizer::Step XmlSubsetTokenizer::readDeclaration(const char* p, cons
             at = start;
             return false;
         }
+        malformed = true;
         at = skipSpace(at + name.size(), close, lines);
         if (at == close || *at != '=') return false;
         at = skipSpace(at + 1, close, lines);
@@ -333,6 +336,7 @@ XmlSubsetTokenizer::Step XmlSubsetTokenizer::readDeclaration(const char* p, cons
         if (valueEnd == nullptr) return false;
         value = std::string_view(at + 1, static_cast<std::size_t>(valueEnd - at - 1));
         at = valueEnd + 1;
+        malformed = false;
         return true;
     };
     std::string_view version, encoding, standalone;
@@ -351,7 +355,7 @@ XmlSubsetTokenizer::Step XmlSubsetTokenizer::readDeclaration(const char* p, cons
         return refuse("an unusual XML declaration");
     }
     at = skipSpace(at, close, lines);
-    if (at != close) return refuse("an unusual XML declaration");
+    if (malformed || at != close) return refuse("an unusual XML declaration");
     line_ += lines;
     next = close + 2;
     return Step::Done;

@@ -103,6 +103,10 @@ TEST(XlsxXmlFastPath, GivesEverythingElseToExpat) {
         sheet("<?pi x?><row/>"),
         "<?xml version=\"1.0\" encoding=\"windows-1252\"?><sst><si><t>\xE9</t></si></sst>",
         "<?xml version=\"1.1\"?><sst/>",
+        // Pseudo-attributes cut short (found by the fuzz target).
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone?><sst/>",
+        "<?xml version=\"1.0\" encoding=?><sst/>",
+        "<?xml version=\"1.0\" standalone=\"yes\" encoding=\"UTF-8\"?><sst/>",
         "<s\xC3\xA9/>",
         "<sst xmlns:xml=\"http://www.w3.org/XML/1998/namespace\"/>",
         "<sst " + std::string(40, ' ') + [] {
