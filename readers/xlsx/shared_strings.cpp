@@ -1,9 +1,32 @@
 #include "readers/xlsx/shared_strings.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "readers/xlsx/string_escapes.h"
 #include "readers/xlsx/xml_stream.h"
 
 namespace wirebrief::xlsx {
+
+bool SharedStrings::append(std::string_view text, MemoryBudget& budget) {
+    if (count_ % kIndexPiece == 0) {
+        if (!budget.take(kIndexPiece * sizeof(Entry))) return false;
+        index_.emplace_back(new Entry[kIndexPiece]);
+    }
+    if (blocks_.empty() || text.size() > capacity_ - used_) {
+        std::size_t size = std::max(kBlockBytes, text.size());
+        if (!budget.take(size)) return false;
+        blocks_.emplace_back(new char[size]);
+        used_ = 0;
+        capacity_ = size;
+    }
+    if (!text.empty()) std::memcpy(blocks_.back().get() + used_, text.data(), text.size());
+    used_ += text.size();
+    index_.back()[count_ % kIndexPiece] =
+        Entry{static_cast<std::uint32_t>(blocks_.size() - 1), static_cast<std::uint32_t>(used_)};
+    ++count_;
+    return true;
+}
 
 namespace {
 
@@ -31,11 +54,7 @@ public:
             joined_.clear();
             plain_.append(runs_);
             appendUnescaped(plain_, joined_);
-            if (!budget_.take(joined_.size() + sizeof(std::size_t))) {
-                stopWithError(MemoryBudget::exceededError());
-            } else {
-                out_.append(joined_);
-            }
+            if (!out_.append(joined_, budget_)) stopWithError(MemoryBudget::exceededError());
             inItem_ = false;
         }
         if (depth_ == 3) inRun_ = false;
@@ -64,10 +83,11 @@ private:
 
 }  // namespace
 
-Result<SharedStrings> readSharedStrings(ZipPackage& package, const ZipEntry& entry, MemoryBudget& budget) {
+Result<SharedStrings> readSharedStrings(ZipPackage& package, const ZipEntry& entry, MemoryBudget& budget,
+                                        XmlReader reader) {
     SharedStrings strings;
     SharedStringsHandler handler(strings, budget);
-    Status parsed = parseXmlPart(package, entry, handler, entry.name + ": ");
+    Status parsed = parseXmlPartWith(reader, package, entry, handler, entry.name + ": ");
     if (!parsed) return fail(parsed.error());
     return strings;
 }

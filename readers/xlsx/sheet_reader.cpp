@@ -1,6 +1,8 @@
 #include "readers/xlsx/sheet_reader.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "readers/xlsx/cell_reference.h"
 #include "readers/xlsx/limits.h"
@@ -151,8 +153,25 @@ private:
     }
 
     void startCell(const XmlAttributes& attributes) {
+        // The reference, type and style, in one pass: each attribute of a cell has a one-letter name.
+        std::optional<std::string_view> reference, type, style;
+        for (const XmlAttribute& attribute : attributes) {
+            if (attribute.name.ns != XmlNamespace::None || attribute.name.local.size() != 1) continue;
+            switch (attribute.name.local[0]) {
+            case 'r':
+                reference = attribute.value;
+                break;
+            case 't':
+                type = attribute.value;
+                break;
+            case 's':
+                style = attribute.value;
+                break;
+            default:
+                break;
+            }
+        }
         std::uint32_t column = column_ + 1;
-        std::optional<std::string_view> reference = attributes.get("r");
         if (reference && !reference->empty()) {
             std::uint32_t row = 0;
             switch (parseCellReference(*reference, column, row)) {
@@ -178,9 +197,10 @@ private:
         value_.clear();
         interest_ = interestIn(column - 1);
         if (interest_ == Interest::Skip) return;
-        std::string_view type = attributes.get("t").value_or("");
-        type_.assign(type.substr(0, 16));  // every known type is short
-        format_ = styles_.formatFor(attributes.get("s"));
+        // Every known type is short.
+        typeLength_ = std::min(type.value_or("").size(), type_.size());
+        if (typeLength_ != 0) std::memcpy(type_.data(), type->data(), typeLength_);
+        format_ = styles_.formatFor(style);
         inlinePlain_.clear();
         inlineRuns_.clear();
     }
@@ -204,7 +224,7 @@ private:
             return;
         }
         CellInput input;
-        input.type = type_;
+        input.type = std::string_view(type_.data(), typeLength_);
         input.format = format_;
         input.value = value_;
         if (hasInline_) {
@@ -241,7 +261,8 @@ private:
 
     Interest interest_ = Interest::Skip;
     bool hasFormula_ = false, hasInline_ = false;
-    std::string type_;
+    std::array<char, 16> type_{};
+    std::size_t typeLength_ = 0;
     const CellFormat* format_ = nullptr;
     std::string value_, inlinePlain_, inlineRuns_, inlineText_, scratch_;
     std::string* target_ = nullptr;
@@ -250,9 +271,9 @@ private:
 }  // namespace
 
 Status readSheetRows(ZipPackage& package, const ZipEntry& part, const std::string& sheetName,
-                     const CellStyles& styles, const CellTextMaker& texts, RowSink& sink) {
+                     const CellStyles& styles, const CellTextMaker& texts, RowSink& sink, XmlReader reader) {
     SheetHandler handler(sheetName, styles, texts, sink);
-    return parseXmlPart(package, part, handler, handler.prefix());
+    return parseXmlPartWith(reader, package, part, handler, handler.prefix());
 }
 
 }  // namespace wirebrief::xlsx

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "readers/xlsx/cell_text.h"
+#include "readers/xlsx/xml_fast_path.h"
 #include "readers/xlsx/zip_package.h"
 #include "base/result.h"
 
@@ -44,8 +45,10 @@ public:
 // number (or with 0, or with a text that is not a whole number) take the next position, cells
 // without a reference the next column. Damage is an error that names the sheet: XML that is not
 // well-formed, a malformed cell reference, a row or cell beyond the sheet's bounds, a row number
-// that does not ascend, a cell that is not to the right of the one before it.
+// that does not ascend, a cell that is not to the right of the one before it. Both readers give
+// the same rows and errors; Expat alone is for comparing them.
 Status readSheetRows(ZipPackage& package, const ZipEntry& part, const std::string& sheetName,
-                     const CellStyles& styles, const CellTextMaker& texts, RowSink& sink);
+                     const CellStyles& styles, const CellTextMaker& texts, RowSink& sink,
+                     XmlReader reader = XmlReader::FastPath);
 
 }  // namespace wirebrief::xlsx

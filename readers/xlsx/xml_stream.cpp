@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "readers/xlsx/xml_encoding.h"
@@ -13,24 +14,7 @@ namespace wirebrief::xlsx {
 namespace {
 
 constexpr char kSeparator = '\x01';  // between namespace and local name; never in a URI
-constexpr std::size_t kChunkSize = 128 * 1024;
-constexpr std::size_t kSniffBytes = 1024;
-
-XmlNamespace classifyNamespace(std::string_view uri) {
-    // string_view equality compares the lengths first, so most mismatches cost nothing.
-    if (uri == "http://schemas.openxmlformats.org/spreadsheetml/2006/main" ||
-        uri == "http://purl.oclc.org/ooxml/spreadsheetml/main") {
-        return XmlNamespace::Spreadsheet;
-    }
-    if (uri == "http://schemas.openxmlformats.org/officeDocument/2006/relationships" ||
-        uri == "http://purl.oclc.org/ooxml/officeDocument/relationships") {
-        return XmlNamespace::Relationships;
-    }
-    if (uri == "http://schemas.openxmlformats.org/package/2006/relationships") {
-        return XmlNamespace::PackageRelationships;
-    }
-    return XmlNamespace::Other;
-}
+constexpr const char* kOutOfMemory = "out of memory";
 
 constexpr std::string_view kTransitionalMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main\x01";
 
@@ -48,24 +32,32 @@ XmlName splitName(const char* raw) {
 
 }  // namespace
 
-std::optional<std::string_view> XmlAttributes::get(XmlNamespace ns, std::string_view local) const {
-    if (ns == XmlNamespace::None) {
-        // An attribute without a namespace has a plain name, without a separator.
-        for (const char** at = raw_; *at != nullptr; at += 2) {
-            if (local.compare(at[0]) == 0) return std::string_view(at[1]);
-        }
-        return std::nullopt;
+XmlNamespace classifyNamespace(std::string_view uri) {
+    // string_view equality compares the lengths first, so most mismatches cost nothing.
+    if (uri == "http://schemas.openxmlformats.org/spreadsheetml/2006/main" ||
+        uri == "http://purl.oclc.org/ooxml/spreadsheetml/main") {
+        return XmlNamespace::Spreadsheet;
     }
-    for (const char** at = raw_; *at != nullptr; at += 2) {
-        XmlName name = splitName(at[0]);
-        if (name.ns == ns && name.local == local) return std::string_view(at[1]);
+    if (uri == "http://schemas.openxmlformats.org/officeDocument/2006/relationships" ||
+        uri == "http://purl.oclc.org/ooxml/officeDocument/relationships") {
+        return XmlNamespace::Relationships;
+    }
+    if (uri == "http://schemas.openxmlformats.org/package/2006/relationships") {
+        return XmlNamespace::PackageRelationships;
+    }
+    return XmlNamespace::Other;
+}
+
+std::optional<std::string_view> XmlAttributes::get(XmlNamespace ns, std::string_view local) const {
+    for (const XmlAttribute* at = first_; at != first_ + count_; ++at) {
+        if (at->name.ns == ns && at->name.local == local) return at->value;
     }
     return std::nullopt;
 }
 
 std::optional<std::string_view> XmlAttributes::getAnyNamespace(std::string_view local) const {
-    for (const char** at = raw_; *at != nullptr; at += 2) {
-        if (splitName(at[0]).local == local) return std::string_view(at[1]);
+    for (const XmlAttribute* at = first_; at != first_ + count_; ++at) {
+        if (at->name.local == local) return at->value;
     }
     return std::nullopt;
 }
@@ -75,10 +67,10 @@ std::string xmlSyntaxError(unsigned long line, std::string_view reason) {
 }
 
 // One parse of one part: owns the Expat parser and the guards around it.
-class XmlPartParser {
+class XmlPartParser final : public XmlEventSource {
 public:
-    XmlPartParser(XmlHandler& handler, std::string_view errorPrefix)
-        : handler_(handler), errorPrefix_(errorPrefix) {
+    XmlPartParser(XmlHandler& handler, std::string_view errorPrefix, std::uint64_t resumeAt)
+        : handler_(handler), errorPrefix_(errorPrefix), resumeAt_(resumeAt) {
         // The encoding is always given as UTF-8: parts in other encodings are decoded first,
         // and the declaration inside them no longer applies.
         parser_ = XML_ParserCreateNS("UTF-8", kSeparator);
@@ -92,11 +84,11 @@ public:
         XML_SetCommentHandler(parser_, &XmlPartParser::onComment);
         XML_SetProcessingInstructionHandler(parser_, &XmlPartParser::onInstruction);
         XML_SetParamEntityParsing(parser_, XML_PARAM_ENTITY_PARSING_NEVER);
-        handler_.parser_ = this;
+        attach(handler_, this);
     }
 
-    ~XmlPartParser() {
-        handler_.parser_ = nullptr;
+    ~XmlPartParser() override {
+        attach(handler_, nullptr);
         if (parser_ != nullptr) XML_ParserFree(parser_);
     }
 
@@ -105,7 +97,7 @@ public:
 
     Status run(ZipPackage& package, const ZipEntry& entry);
 
-    void stop(std::optional<std::string> error) {
+    void stop(std::optional<std::string> error) override {
         if (stopped_) return;
         stopped_ = true;
         error_ = std::move(error);
@@ -114,7 +106,7 @@ public:
 
     unsigned long line() const { return XML_GetCurrentLineNumber(parser_); }
 
-    std::string syntaxError(std::string_view reason) const {
+    std::string syntaxError(std::string_view reason) const override {
         return std::string(errorPrefix_) + xmlSyntaxError(line(), reason);
     }
 
@@ -128,6 +120,26 @@ private:
         if (end > lastEventEnd_) lastEventEnd_ = end;
     }
 
+    // Events that end by resumeAt_ have reached the handler already. (The end of an empty
+    // element is an event of no bytes at the end of its tag.)
+    bool handedOn() const {
+        if (resumeAt_ == 0) return false;
+        std::uint64_t end = static_cast<std::uint64_t>(XML_GetCurrentByteIndex(parser_)) +
+                            static_cast<std::uint64_t>(XML_GetCurrentByteCount(parser_));
+        return end <= resumeAt_;
+    }
+
+    // A handler that runs out of memory ends the parse with that error; the exception never
+    // passes through Expat.
+    template <class Event>
+    void deliver(Event&& event) {
+        try {
+            event();
+        } catch (const std::bad_alloc&) {
+            stop(std::string(kOutOfMemory));
+        }
+    }
+
     static void XMLCALL onStart(void* self, const XML_Char* name, const XML_Char** attributes) {
         auto& parser = *static_cast<XmlPartParser*>(self);
         if (parser.stopped_) return;
@@ -136,7 +148,15 @@ private:
             parser.stop(parser.syntaxError("elements nested deeper than " + std::to_string(kMaxXmlDepth) + " levels"));
             return;
         }
-        parser.handler_.startElement(splitName(name), XmlAttributes(attributes));
+        if (parser.handedOn()) return;
+        parser.deliver([&] {
+            parser.attributes_.clear();
+            for (const XML_Char** at = attributes; *at != nullptr; at += 2) {
+                parser.attributes_.push_back(XmlAttribute{splitName(at[0]), std::string_view(at[1])});
+            }
+            parser.handler_.startElement(splitName(name),
+                                         XmlAttributes(parser.attributes_.data(), parser.attributes_.size()));
+        });
     }
 
     static void XMLCALL onEnd(void* self, const XML_Char* name) {
@@ -144,14 +164,16 @@ private:
         if (parser.stopped_) return;
         parser.noteEvent();
         --parser.depth_;
-        parser.handler_.endElement(splitName(name));
+        if (parser.handedOn()) return;
+        parser.deliver([&] { parser.handler_.endElement(splitName(name)); });
     }
 
     static void XMLCALL onText(void* self, const XML_Char* text, int length) {
         auto& parser = *static_cast<XmlPartParser*>(self);
         if (parser.stopped_) return;
         parser.noteEvent();
-        parser.handler_.characters(std::string_view(text, static_cast<std::size_t>(length)));
+        if (parser.handedOn()) return;
+        parser.deliver([&] { parser.handler_.characters(std::string_view(text, static_cast<std::size_t>(length))); });
     }
 
     static void XMLCALL onOther(void* self, const XML_Char*, int) { static_cast<XmlPartParser*>(self)->noteEvent(); }
@@ -199,7 +221,9 @@ private:
 
     XmlHandler& handler_;
     std::string_view errorPrefix_;
+    std::uint64_t resumeAt_;
     XML_Parser parser_ = nullptr;
+    std::vector<XmlAttribute> attributes_;
     unsigned depth_ = 0;
     bool stopped_ = false;
     bool doctypeDefines_ = false;  // the document type has an external ID or an internal subset
@@ -216,7 +240,8 @@ bool XmlPartParser::feed(const char* data, std::size_t size, bool final) {
         if (XML_Parse(parser_, data, static_cast<int>(piece), last) != XML_STATUS_OK) {
             if (!stopped_) {
                 stopped_ = true;
-                error_ = syntaxError(XML_ErrorString(XML_GetErrorCode(parser_)));
+                XML_Error code = XML_GetErrorCode(parser_);
+                error_ = code == XML_ERROR_NO_MEMORY ? std::string(kOutOfMemory) : syntaxError(XML_ErrorString(code));
             }
             return false;
         }
@@ -234,16 +259,16 @@ bool XmlPartParser::feed(const char* data, std::size_t size, bool final) {
 }
 
 Status XmlPartParser::run(ZipPackage& package, const ZipEntry& entry) {
-    if (parser_ == nullptr) return fail("out of memory");
+    if (parser_ == nullptr) return fail(kOutOfMemory);
     auto opened = package.openEntry(entry);
     if (!opened) return fail(opened.error());
     ZipEntryReader& reader = *opened.value();
 
-    std::vector<char> chunk(kChunkSize);
+    std::vector<char> chunk(kXmlChunkBytes);
     // The first bytes decide the encoding: read until the declaration is surely in them.
     std::size_t have = 0;
     bool atEnd = false;
-    while (have < kSniffBytes) {
+    while (have < kXmlSniffBytes) {
         auto got = reader.read(chunk.data() + have, chunk.size() - have);
         if (!got) return fail(got.error());
         if (got.value() == 0) {
@@ -289,21 +314,30 @@ Status XmlPartParser::run(ZipPackage& package, const ZipEntry& entry) {
 }
 
 void XmlHandler::stopWithError(std::string text) {
-    if (parser_ != nullptr) parser_->stop(std::move(text));
+    if (source_ != nullptr) source_->stop(std::move(text));
 }
 
 void XmlHandler::stopParsing() {
-    if (parser_ != nullptr) parser_->stop(std::nullopt);
+    if (source_ != nullptr) source_->stop(std::nullopt);
 }
 
 std::string XmlHandler::syntaxError(std::string_view reason) const {
-    return parser_ != nullptr ? parser_->syntaxError(reason) : xmlSyntaxError(0, reason);
+    return source_ != nullptr ? source_->syntaxError(reason) : xmlSyntaxError(0, reason);
+}
+
+Status resumeXmlPart(ZipPackage& package, const ZipEntry& entry, XmlHandler& handler,
+                     std::string_view xmlErrorPrefix, std::uint64_t resumeAt) {
+    try {
+        XmlPartParser parser(handler, xmlErrorPrefix, resumeAt);
+        return parser.run(package, entry);
+    } catch (const std::bad_alloc&) {
+        return fail(kOutOfMemory);
+    }
 }
 
 Status parseXmlPart(ZipPackage& package, const ZipEntry& entry, XmlHandler& handler,
                     std::string_view xmlErrorPrefix) {
-    XmlPartParser parser(handler, xmlErrorPrefix);
-    return parser.run(package, entry);
+    return resumeXmlPart(package, entry, handler, xmlErrorPrefix, 0);
 }
 
 }  // namespace wirebrief::xlsx

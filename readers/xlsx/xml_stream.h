@@ -2,7 +2,8 @@
 // Streaming XML for the parts of a package: each part is inflated in chunks, decoded to UTF-8
 // when it declares another encoding, and fed to Expat; handlers see elements and text as they
 // pass. Nothing is held whole, no entity is ever expanded, and markup that would make Expat hold
-// unbounded memory is refused.
+// unbounded memory is refused. The sheet and shared-string parts take a faster way for the
+// common case (xml_fast_path.h) that hands the same events to the same handlers.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +22,12 @@ inline constexpr unsigned kMaxXmlDepth = 256;
 // long; Expat holds a piece whole while it reads it.
 inline constexpr std::size_t kMaxMarkupBytes = 8u << 20;
 
+// How a part's data is read: at least this much before the encoding is decided, then a chunk
+// at a time. Every reader of XML parts reads in the same steps, so damage in the archive
+// surfaces at the same point whichever reads.
+inline constexpr std::size_t kXmlSniffBytes = 1024;
+inline constexpr std::size_t kXmlChunkBytes = 128 * 1024;
+
 // The namespaces a reader of workbooks looks at. The Strict conformance class's names stand for
 // the Transitional ones.
 enum class XmlNamespace : std::uint8_t {
@@ -31,6 +38,9 @@ enum class XmlNamespace : std::uint8_t {
     Other,
 };
 
+// The namespace that a namespace name stands for.
+XmlNamespace classifyNamespace(std::string_view uri);
+
 struct XmlName {
     XmlNamespace ns = XmlNamespace::None;
     std::string_view local;
@@ -38,10 +48,15 @@ struct XmlName {
     bool is(XmlNamespace space, std::string_view name) const { return ns == space && local == name; }
 };
 
-// The attributes of one start tag, as Expat hands them over.
+struct XmlAttribute {
+    XmlName name;  // an attribute without a prefix has no namespace
+    std::string_view value;
+};
+
+// The attributes of one start tag, in document order; namespace declarations are not among them.
 class XmlAttributes {
 public:
-    explicit XmlAttributes(const char** raw) : raw_(raw) {}
+    XmlAttributes(const XmlAttribute* first, std::size_t count) : first_(first), count_(count) {}
 
     // The value of the attribute with that namespace and local name.
     std::optional<std::string_view> get(XmlNamespace ns, std::string_view local) const;
@@ -50,11 +65,28 @@ public:
     // The first attribute of that local name in any namespace.
     std::optional<std::string_view> getAnyNamespace(std::string_view local) const;
 
+    const XmlAttribute* begin() const { return first_; }
+    const XmlAttribute* end() const { return first_ + count_; }
+
 private:
-    const char** raw_;
+    const XmlAttribute* first_;
+    std::size_t count_;
 };
 
-class XmlPartParser;
+class XmlHandler;
+
+// What hands a handler its events (Expat, or the fast path) and takes its requests to stop.
+class XmlEventSource {
+public:
+    virtual ~XmlEventSource() = default;
+    // Ends the parse, with an error text or without.
+    virtual void stop(std::optional<std::string> error) = 0;
+    // The error prefix and "XML syntax error on line N: reason" at the current position.
+    virtual std::string syntaxError(std::string_view reason) const = 0;
+
+protected:
+    static void attach(XmlHandler& handler, XmlEventSource* source);
+};
 
 class XmlHandler {
 public:
@@ -73,9 +105,11 @@ protected:
     std::string syntaxError(std::string_view reason) const;
 
 private:
-    friend class XmlPartParser;
-    XmlPartParser* parser_ = nullptr;
+    friend class XmlEventSource;
+    XmlEventSource* source_ = nullptr;
 };
+
+inline void XmlEventSource::attach(XmlHandler& handler, XmlEventSource* source) { handler.source_ = source; }
 
 // "XML syntax error on line N: reason".
 std::string xmlSyntaxError(unsigned long line, std::string_view reason);
@@ -84,9 +118,16 @@ std::string xmlSyntaxError(unsigned long line, std::string_view reason);
 // succeeds. Errors: the archive's, "XML syntax error on line N: reason" for markup that is not
 // well-formed (or declares entities, has a document type declaration with more than the root
 // element's name, nests too deep, or has an oversized piece of markup), an
-// unsupported declared encoding, or whatever the handler stops with. `xmlErrorPrefix` goes
-// before the XML errors (and the handler's syntaxError texts), not before the archive's.
+// unsupported declared encoding, "out of memory", or whatever the handler stops with.
+// `xmlErrorPrefix` goes before the XML errors (and the handler's syntaxError texts), not before
+// the archive's.
 Status parseXmlPart(ZipPackage& package, const ZipEntry& entry, XmlHandler& handler,
                     std::string_view xmlErrorPrefix = {});
+
+// Parses one part as parseXmlPart does, but hands the handler only the events that begin at or
+// after byte `resumeAt` of the part's text (counted after a byte order mark): a reader that
+// handed on the events before that point and then gave up continues here.
+Status resumeXmlPart(ZipPackage& package, const ZipEntry& entry, XmlHandler& handler,
+                     std::string_view xmlErrorPrefix, std::uint64_t resumeAt);
 
 }  // namespace wirebrief::xlsx

@@ -12,6 +12,7 @@ namespace wirebrief::xlsx {
 namespace {
 
 constexpr const char* kNotZip = "zip: not a valid zip file";
+constexpr const char* kOutOfMemory = "out of memory";
 
 // Names that are recognised in any letter case, and the spelling they stand for.
 constexpr std::string_view kCaseFreeNames[] = {"[Content_Types].xml", "xl/sharedStrings.xml"};
@@ -121,13 +122,14 @@ Result<std::unique_ptr<ZipPackage>> ZipPackage::open(std::string_view data) {
     zip_source_t* source = zip_source_function_create(&Impl::callback, impl.get(), &openError);
     if (source == nullptr) {
         zip_error_fini(&openError);
-        return fail(kNotZip);
+        return fail(kOutOfMemory);  // the only way to fail for a source of memory
     }
     impl->archive = zip_open_from_source(source, ZIP_RDONLY, &openError);
+    const bool outOfMemory = zip_error_code_zip(&openError) == ZIP_ER_MEMORY;
     zip_error_fini(&openError);
     if (impl->archive == nullptr) {
         zip_source_free(source);
-        return fail(kNotZip);
+        return fail(outOfMemory ? kOutOfMemory : kNotZip);
     }
 
     // Names are taken as stored, byte for byte, to compare with the targets in the XML parts.
@@ -185,6 +187,7 @@ const ZipEntry* ZipPackage::find(std::string_view name) const {
 Result<std::unique_ptr<ZipEntryReader>> ZipPackage::openEntry(const ZipEntry& entry) {
     zip_file_t* file = zip_fopen_index(impl_->archive, entry.index, 0);
     if (file == nullptr) {
+        if (zip_error_code_zip(zip_get_error(impl_->archive)) == ZIP_ER_MEMORY) return fail(kOutOfMemory);
         return fail("zip: cannot read entry " + quoted(entry.name) + ": " +
                     lowerAscii(zip_strerror(impl_->archive)));
     }
@@ -228,6 +231,7 @@ Result<std::size_t> ZipEntryReader::read(char* buffer, std::size_t capacity) {
             return fail("zip: checksum error in entry " + quoted(entry_.name));
         }
         if (code == ZIP_ER_EOF) return fail("unexpected EOF");
+        if (code == ZIP_ER_MEMORY) return fail(kOutOfMemory);
         return fail("zip: cannot read entry " + quoted(entry_.name) + ": " +
                     lowerAscii(zip_error_strerror(error)));
     }

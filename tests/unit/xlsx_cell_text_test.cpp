@@ -22,7 +22,8 @@ CellFormat makeFormat(const char* code) {
 std::string cellText(const TextCase& c, bool date1904 = false) {
     static const SharedStrings strings = [] {
         SharedStrings table;
-        for (const char* s : {"zero", "one", " padded ", "", "line\nbreak"}) table.append(s);
+        MemoryBudget budget;
+        for (const char* s : {"zero", "one", " padded ", "", "line\nbreak"}) (void)table.append(s, budget);
         return table;
     }();
     CellFormat format = c.format != nullptr ? makeFormat(c.format) : CellFormat{};
