@@ -70,17 +70,10 @@ Status FastPartReader::run(ZipPackage& package, const ZipEntry& entry) {
 
     // The same reads as the Expat path: at least the declaration, then a chunk at a time.
     buffer_.resize(kXmlChunkBytes);
-    std::size_t have = 0;
-    bool atEnd = false;
-    while (have < kXmlSniffBytes) {
-        auto got = input.read(buffer_.data() + have, buffer_.size() - have);
-        if (!got) return fail(got.error());
-        if (got.value() == 0) {
-            atEnd = true;
-            break;
-        }
-        have += got.value();
-    }
+    auto head = readXmlHead(input, buffer_.data());
+    if (!head) return fail(head.error());
+    std::size_t have = head->size;
+    bool atEnd = head->atEnd;
     if (have == 0) return success();  // an empty part
     auto encoding = sniffXmlEncoding(std::string_view(buffer_.data(), have));
     if (!encoding || encoding->name != "UTF-8") {

@@ -258,6 +258,20 @@ bool XmlPartParser::feed(const char* data, std::size_t size, bool final) {
     return true;
 }
 
+Result<XmlHead> readXmlHead(ZipEntryReader& reader, char* buffer) {
+    XmlHead head;
+    while (head.size < kXmlSniffBytes) {
+        auto got = reader.read(buffer + head.size, kXmlChunkBytes - head.size);
+        if (!got) return fail(got.error());
+        if (got.value() == 0) {
+            head.atEnd = true;
+            break;
+        }
+        head.size += got.value();
+    }
+    return head;
+}
+
 Status XmlPartParser::run(ZipPackage& package, const ZipEntry& entry) {
     if (parser_ == nullptr) return fail(kOutOfMemory);
     auto opened = package.openEntry(entry);
@@ -265,18 +279,11 @@ Status XmlPartParser::run(ZipPackage& package, const ZipEntry& entry) {
     ZipEntryReader& reader = *opened.value();
 
     std::vector<char> chunk(kXmlChunkBytes);
-    // The first bytes decide the encoding: read until the declaration is surely in them.
-    std::size_t have = 0;
-    bool atEnd = false;
-    while (have < kXmlSniffBytes) {
-        auto got = reader.read(chunk.data() + have, chunk.size() - have);
-        if (!got) return fail(got.error());
-        if (got.value() == 0) {
-            atEnd = true;
-            break;
-        }
-        have += got.value();
-    }
+    // The first bytes decide the encoding.
+    auto head = readXmlHead(reader, chunk.data());
+    if (!head) return fail(head.error());
+    std::size_t have = head->size;
+    bool atEnd = head->atEnd;
     if (have == 0) return success();  // an empty part
 
     auto encoding = sniffXmlEncoding(std::string_view(chunk.data(), have));

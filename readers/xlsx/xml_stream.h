@@ -28,6 +28,15 @@ inline constexpr std::size_t kMaxMarkupBytes = 8u << 20;
 inline constexpr std::size_t kXmlSniffBytes = 1024;
 inline constexpr std::size_t kXmlChunkBytes = 128 * 1024;
 
+// The first step of every reader: into a buffer of kXmlChunkBytes, reads until kXmlSniffBytes are
+// in (the declaration surely among them) or the part ends. How many bytes came, and whether that
+// was the end; or the archive's error.
+struct XmlHead {
+    std::size_t size = 0;
+    bool atEnd = false;
+};
+Result<XmlHead> readXmlHead(ZipEntryReader& reader, char* buffer);
+
 // The namespaces a reader of workbooks looks at. The Strict conformance class's names stand for
 // the Transitional ones.
 enum class XmlNamespace : std::uint8_t {
