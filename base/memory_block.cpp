@@ -1,5 +1,6 @@
 #include "base/memory_block.h"
 
+#include <cstdint>
 #include <new>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -7,29 +8,52 @@
 
 namespace wirebrief {
 
-MemoryBlock::MemoryBlock(std::size_t size) {
+std::size_t blockSize(std::size_t size) {
     static const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     if (size == 0) size = 1;
-    if (size > static_cast<std::size_t>(-1) - page) throw std::bad_alloc();
-    size = (size + page - 1) / page * page;
-    void* data = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return (size + page - 1) / page * page;
+}
+
+char* mapBlock(std::size_t& size) {
+    if (size > static_cast<std::size_t>(-1) / 2) throw std::bad_alloc();
+    size = blockSize(size);
+    if (size < kHugePageBytes) {
+        void* data = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (data == MAP_FAILED) throw std::bad_alloc();
+        return static_cast<char*>(data);
+    }
+    // Huge pages only fill aligned ranges: map one huge page more, keep the aligned middle.
+    const std::size_t mapped = size + kHugePageBytes;
+    void* data = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (data == MAP_FAILED) throw std::bad_alloc();
+    char* const start = static_cast<char*>(data);
+    const auto address = reinterpret_cast<std::uintptr_t>(start);
+    char* const aligned = start + ((kHugePageBytes - address % kHugePageBytes) % kHugePageBytes);
+    if (aligned != start) ::munmap(start, static_cast<std::size_t>(aligned - start));
+    char* const end = aligned + size;
+    if (end != start + mapped) ::munmap(end, static_cast<std::size_t>(start + mapped - end));
     // Advice only: where the kernel declines, the block works with small pages.
-    if (size >= kHugePageAdviceFrom) ::madvise(data, size, MADV_HUGEPAGE);
-    data_ = static_cast<char*>(data);
+    ::madvise(aligned, size, MADV_HUGEPAGE);
+    return aligned;
+}
+
+void unmapBlock(char* data, std::size_t size) {
+    if (data != nullptr) ::munmap(data, size);
+}
+
+MemoryBlock::MemoryBlock(std::size_t size) {
+    data_ = mapBlock(size);
     size_ = size;
 }
 
-MemoryBlock::~MemoryBlock() {
-    if (data_ != nullptr) ::munmap(data_, size_);
-}
+MemoryBlock::~MemoryBlock() { unmapBlock(data_, size_); }
 
 MemoryBlock::MemoryBlock(MemoryBlock&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
 
 MemoryBlock& MemoryBlock::operator=(MemoryBlock&& other) noexcept {
     if (this != &other) {
-        if (data_ != nullptr) ::munmap(data_, size_);
+        unmapBlock(data_, size_);
         data_ = std::exchange(other.data_, nullptr);
         size_ = std::exchange(other.size_, 0);
     }

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/block_vector.h"
+
 namespace wirebrief {
 
 namespace key_order_detail {
@@ -62,10 +64,10 @@ private:
         uint32_t at, length;
         uint32_t key;
     };
-    std::vector<key_order_detail::SimpleKey> simple_;
+    BlockVector<key_order_detail::SimpleKey> simple_;
     std::vector<uint32_t> others_;
     std::string forms_;
-    std::vector<Form> sortedForms_;
+    BlockVector<Form> sortedForms_;
 };
 
 }  // namespace wirebrief

@@ -37,7 +37,7 @@ std::string_view pinKey(std::span<const PinNameTable::PinName> names, std::strin
 class PinBuilder {
 public:
     PinBuilder(const PartTable& parts, const PinNameTable& pinNames, const PinAssignment& assignment,
-               const std::vector<uint32_t>& netOrder, std::vector<ComponentPin>& pins)
+               const std::vector<uint32_t>& netOrder, BlockVector<ComponentPin>& pins)
         : parts_(parts), pinNames_(pinNames), assignment_(assignment), netOrder_(netOrder), pins_(pins) {}
 
     // Writes the part's pins, in key order, from pins[firstUseOf(part)] on; returns how many.
@@ -113,7 +113,7 @@ private:
     const PinNameTable& pinNames_;
     const PinAssignment& assignment_;
     const std::vector<uint32_t>& netOrder_;
-    std::vector<ComponentPin>& pins_;
+    BlockVector<ComponentPin>& pins_;
     std::vector<PinEntry> entries_;
     std::vector<const PinEntry*> kept_;
     std::vector<std::pair<std::string_view, uint32_t>> byKey_;

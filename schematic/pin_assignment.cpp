@@ -85,7 +85,7 @@ PinAssignment::PinAssignment(const PartTable& parts, const NetTable& nets) {
     // Most designators are parts themselves; the prefixes are looked up afterwards, only for
     // designators that are not and hold a "-".
     const std::span<const PinRef> pins = nets.allPins();
-    std::vector<Owner> owners(pins.size());
+    BlockVector<Owner> owners(pins.size());
     constexpr uint32_t kPending = TextIndex::kNone - 1;
     std::vector<std::function<void()>> tasks;
     tasks.emplace_back([&] { netsInKeyOrder_ = keyOrderPermutation(nets.names()); });

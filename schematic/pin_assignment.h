@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/arena.h"
+#include "base/block_vector.h"
 #include "schematic/tables.h"
 
 namespace wirebrief {
@@ -46,7 +47,7 @@ private:
     std::unique_ptr<Arena> arena_ = std::make_unique<Arena>();  // pin numbers that the text after a shorter designator makes ("A-3")
     std::vector<uint32_t> netsInKeyOrder_;
     std::vector<uint32_t> firstUse_;  // by part, plus one entry for the end
-    std::vector<PinUse> uses_;
+    BlockVector<PinUse> uses_;
 };
 
 }  // namespace wirebrief

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/block_vector.h"
 #include "schematic/tables.h"
 
 namespace wirebrief {
@@ -40,9 +41,9 @@ struct Component {
 
 struct Schematic {
     // "components": in key order of their designators.
-    std::vector<Component> Components;
+    BlockVector<Component> Components;
     // The pins of every component, each component's in key order of their keys.
-    std::vector<ComponentPin> Pins;
+    BlockVector<ComponentPin> Pins;
     // "nets": the run's NetTable itself, listed in NetOrder: its nets in key order of their names.
     const NetTable* Nets = nullptr;
     std::vector<uint32_t> NetOrder;
