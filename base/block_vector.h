@@ -8,7 +8,9 @@
 // these arrays and the document's pieces on the heap): page faults of a run, L pads 13,365 ->
 // 3,932, L pro 13,973 -> 3,755, XL pads 45,857 -> 8,440, XL pro 46,392 -> 8,956, at the same
 // peak memory (L pro 94 -> 96 MB, XL pads 261 -> 250 MB).
-// BLOCK_VECTOR_TIME
+// Wall time (hyperfine, medians of one run on the 2-core machine): L pro 590 -> 538 ms, XL pads
+// 1,170 -> 1,095 ms, XL pro 3,119 -> 2,930 ms; L pads the same within noise (210 -> 217 ms and
+// 228 -> 227 ms in two rounds).
 // Held equal to std::vector by every test: only where the memory comes from differs.
 
 #include <cstddef>
