@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <cstdlib>
+#include <sched.h>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -52,10 +52,10 @@ private:
 
 unsigned threadCount() {
     static const unsigned count = [] {
-        if (const char* given = std::getenv("WIREBRIEF_THREADS")) {
-            char* end = nullptr;
-            const long n = std::strtol(given, &end, 10);
-            if (end != given && *end == '\0' && n >= 1 && n <= kMostThreads) return static_cast<unsigned>(n);
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        if (::sched_getaffinity(0, sizeof(allowed), &allowed) == 0) {
+            return std::clamp(static_cast<unsigned>(CPU_COUNT(&allowed)), 1u, kMostThreads);
         }
         return std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
     }();

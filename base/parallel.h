@@ -4,8 +4,8 @@
 // output in pieces hands them to forEachInOrder, which lays them out at the same time and passes
 // them on in order. There is no pool: threads (std::jthread) live for one call.
 //
-// One thread when the machine has one core or WIREBRIEF_THREADS=1: every task then runs on the
-// calling thread, in order. A thread that cannot be started leaves its share to the others.
+// One thread when the run may use one processor only (a one-core machine, `taskset -c 0`, a
+// container's CPU set of one): every task then runs on the calling thread, in order. A thread that cannot be started leaves its share to the others.
 //
 // An exception thrown by a task (std::bad_alloc: memory ran out) stops the remaining work and is
 // thrown again on the calling thread once every thread has finished.
@@ -21,7 +21,7 @@
 
 namespace wirebrief {
 
-// WIREBRIEF_THREADS when it is a number from 1 to 64; otherwise the machine's cores, at most 64.
+// The processors the run may use (its CPU affinity), at most 64.
 unsigned threadCount();
 
 // Runs each task once.
