@@ -20,8 +20,6 @@
 
 #include "base/memory_block.h"
 
-namespace wirebrief {
-
 #if defined(__SANITIZE_ADDRESS__)
 #define WIREBRIEF_BLOCKS_ON_HEAP 1
 #elif defined(__has_feature)
@@ -29,6 +27,8 @@ namespace wirebrief {
 #define WIREBRIEF_BLOCKS_ON_HEAP 1
 #endif
 #endif
+
+namespace wirebrief {
 
 #ifdef WIREBRIEF_BLOCKS_ON_HEAP
 // Under AddressSanitizer every array comes from the heap, where its bounds are checked.

@@ -17,16 +17,14 @@ std::size_t blockSize(std::size_t size) {
 char* mapBlock(std::size_t& size) {
     if (size > static_cast<std::size_t>(-1) / 2) throw std::bad_alloc();
     size = blockSize(size);
-    if (size < kHugePageBytes) {
-        void* data = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (data == MAP_FAILED) throw std::bad_alloc();
-        return static_cast<char*>(data);
-    }
-    // Huge pages only fill aligned ranges: map one huge page more, keep the aligned middle.
-    const std::size_t mapped = size + kHugePageBytes;
+    // Huge pages only fill aligned ranges: a large block maps one huge page more and keeps the
+    // aligned middle.
+    const bool huge = size >= kHugePageBytes;
+    const std::size_t mapped = huge ? size + kHugePageBytes : size;
     void* data = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (data == MAP_FAILED) throw std::bad_alloc();
     char* const start = static_cast<char*>(data);
+    if (!huge) return start;
     const auto address = reinterpret_cast<std::uintptr_t>(start);
     char* const aligned = start + ((kHugePageBytes - address % kHugePageBytes) % kHugePageBytes);
     if (aligned != start) ::munmap(start, static_cast<std::size_t>(aligned - start));
