@@ -1,29 +1,23 @@
 #include "base/arena.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <new>
 
 namespace wirebrief {
 
-void* Arena::do_allocate(std::size_t bytes, std::size_t alignment) {
-    auto aligned = [alignment](char* p) {
-        const auto address = reinterpret_cast<std::uintptr_t>(p);
-        return reinterpret_cast<char*>((address + alignment - 1) & ~(static_cast<std::uintptr_t>(alignment) - 1));
-    };
-    char* start = next_ != nullptr ? aligned(next_) : nullptr;
-    if (start == nullptr || start > end_ || static_cast<std::size_t>(end_ - start) < bytes) {
+char* Arena::allocateBytes(std::size_t bytes) {
+    if (next_ == nullptr || static_cast<std::size_t>(end_ - next_) < bytes) {
         if (bytes > static_cast<std::size_t>(-1) / 2) throw std::bad_alloc();
         const std::size_t grown = std::clamp(reserved_, kFirstBlock, kLargestBlock);
         blocks_.reserve(blocks_.size() + 1);
-        MemoryBlock& block = blocks_.emplace_back(std::max(grown, bytes + alignment));
+        MemoryBlock& block = blocks_.emplace_back(std::max(grown, bytes));
         reserved_ += block.size();
         next_ = block.data();
         end_ = block.data() + block.size();
-        start = aligned(next_);
     }
-    next_ = start + bytes;
+    char* start = next_;
+    next_ += bytes;
     used_ += bytes;
     return start;
 }

@@ -8,9 +8,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory_resource>
 #include <string_view>
 #include <vector>
+
+#include "base/block_vector.h"
 
 namespace wirebrief {
 
@@ -20,8 +21,7 @@ class TextIndex {
 public:
     static constexpr uint32_t kNone = 0xFFFFFFFFu;
 
-    explicit TextIndex(std::pmr::memory_resource* memory = std::pmr::get_default_resource())
-        : texts_(memory), slots_(memory) {}
+    TextIndex() = default;
 
     // Makes room for `count` texts without growing.
     void reserve(std::size_t count);
@@ -38,7 +38,7 @@ public:
 
     std::string_view text(uint32_t id) const { return texts_[id]; }
     std::size_t size() const { return texts_.size(); }
-    const std::pmr::vector<std::string_view>& texts() const { return texts_; }
+    const BlockVector<std::string_view>& texts() const { return texts_; }
 
 private:
     // A slot holds what most lookups need to decide without touching the text itself, which
@@ -53,8 +53,8 @@ private:
     bool holds(const Slot& slot, const Slot& wanted, std::string_view text) const;
     void rehash(std::size_t capacity);
 
-    std::pmr::vector<std::string_view> texts_;
-    std::pmr::vector<Slot> slots_;
+    BlockVector<std::string_view> texts_;
+    BlockVector<Slot> slots_;
 };
 
 }  // namespace wirebrief

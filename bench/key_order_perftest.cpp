@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     const wirebrief::PinAssignment assignment(parts, nets);
     for (uint32_t part = 0; part < parts.size(); ++part) {
         std::vector<std::string_view> pins;
-        for (const auto& use : assignment.pinsOf(part)) pins.push_back(use.Pin);
+        for (const auto& use : assignment.pinsOf(part)) pins.push_back(use.pin());
         std::sort(pins.begin(), pins.end());
         pins.erase(std::unique(pins.begin(), pins.end()), pins.end());
         if (!pins.empty()) pinSets.push_back(std::move(pins));

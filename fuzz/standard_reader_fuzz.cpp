@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const NetTable& nets = netlist->Nets;
     for (uint32_t net = 0; net < nets.size(); ++net) {
         for (const PinRef& pin : nets.pins(net)) {
-            if (pin.Pin.empty() || pin.Designator.empty()) std::abort();
+            if (pin.pin().empty() || pin.designator().empty()) std::abort();
         }
     }
     return 0;

@@ -19,12 +19,13 @@ void forEachBodyLine(std::string_view body, Visit&& visit) {
     });
 }
 
-// Room for a section's records, from its size: a line takes some 32 bytes or more, a pin some 8
-// (what real netlists and the generated boards show). Capped, so that a hostile section reserves
+// Room for a section's records, counted: a record is a line, and an item (a pin group or a
+// net's entry) holds one `separator` or ends its line. Capped, so that a hostile section reserves
 // nothing much; a table that needs more grows.
-std::size_t roomFor(std::string_view section, std::size_t bytesEach) {
+void reserveFor(std::string_view section, char separator, auto& table) {
     constexpr std::size_t kMostReserved = std::size_t{4} << 20;
-    return std::min(section.size() / bytesEach + 1, kMostReserved);
+    const std::size_t lines = countByte(section, '\n') + 1;
+    table.reserve(std::min(lines, kMostReserved), std::min(lines + countByte(section, separator), kMostReserved));
 }
 
 }  // namespace
@@ -34,7 +35,7 @@ Result<PinNameTable> parseProPinNames(std::string_view content) {
         PinNameTable table;
         std::string_view section[2];
         if (!findPinSection(content, section)) return table;
-        table.reserve(roomFor(section[1], 32), roomFor(section[1], 8));
+        reserveFor(section[1], ':', table);
         forEachBodyLine(section[1], [&](std::string_view line) {
             std::string_view component[3];
             if (!matchComponentLine(line, component)) return;
@@ -55,7 +56,7 @@ Result<NetTable> parseProNets(std::string_view content) {
         NetTable table;
         std::string_view section[2];
         if (!findNetSection(content, section)) return table;
-        table.reserve(roomFor(section[1], 32), roomFor(section[1], 8));
+        reserveFor(section[1], ',', table);
         forEachBodyLine(section[1], [&](std::string_view line) {
             std::string_view net[3];
             if (!matchNetLine(line, net)) return;

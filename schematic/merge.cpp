@@ -53,7 +53,7 @@ public:
         entries_.clear();
         bool simple = true;
         for (const auto& use : uses) {
-            PinEntry& entry = entries_.emplace_back(PinEntry{PinNumberKey(use.Pin), pinKey(names, use.Pin), use.NetRank, {}});
+            PinEntry& entry = entries_.emplace_back(PinEntry{PinNumberKey(use.pin()), pinKey(names, use.pin()), use.netRank(), {}});
             simple = simple && key_order_detail::splitSimpleKey(entry.key, entry.simpleKey);
         }
         ComponentPin* out = pins_.data() + assignment_.firstUseOf(part);
@@ -63,7 +63,7 @@ public:
         keys_.clear();
         for (const PinEntry* entry : kept_) keys_.push_back(entry->key);
         sorter_.sort(keys_, order_);
-        for (uint32_t at : order_) *out++ = ComponentPin{kept_[at]->key, netOrder_[kept_[at]->netRank]};
+        for (uint32_t at : order_) *out++ = ComponentPin(kept_[at]->key, netOrder_[kept_[at]->netRank]);
         return static_cast<uint32_t>(kept_.size());
     }
 
@@ -84,7 +84,7 @@ private:
         for (std::size_t i = 0; i < order_.size(); ++i) {
             const PinEntry& entry = entries_[order_[i]];
             if (i + 1 < order_.size() && entries_[order_[i + 1]].key == entry.key) continue;
-            out[count++] = ComponentPin{entry.key, netOrder_[entry.netRank]};
+            out[count++] = ComponentPin(entry.key, netOrder_[entry.netRank]);
         }
         return count;
     }

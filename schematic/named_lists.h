@@ -6,11 +6,11 @@
 
 #include <cstdint>
 #include <limits>
-#include <memory_resource>
 #include <new>
 #include <span>
 #include <string_view>
 
+#include "base/block_vector.h"
 #include "base/text_index.h"
 
 namespace wirebrief {
@@ -18,8 +18,6 @@ namespace wirebrief {
 template <class Item>
 class NamedLists {
 public:
-    explicit NamedLists(std::pmr::memory_resource* memory) : names_(memory), lists_(memory), items_(memory) {}
-
     void reserve(std::size_t names, std::size_t items) {
         names_.reserve(names);
         lists_.reserve(names);
@@ -73,8 +71,8 @@ private:
     }
 
     TextIndex names_;
-    std::pmr::vector<List> lists_;
-    std::pmr::vector<Item> items_;
+    BlockVector<List> lists_;
+    BlockVector<Item> items_;
     uint32_t open_ = TextIndex::kNone;
 };
 

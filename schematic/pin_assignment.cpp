@@ -94,7 +94,7 @@ PinAssignment::PinAssignment(const PartTable& parts, const NetTable& nets) {
         tasks.emplace_back([&, slice] {
             const std::size_t begin = pins.size() * slice / slices, end = pins.size() * (slice + 1) / slices;
             for (std::size_t i = begin; i < end; ++i) {
-                const std::string_view designator = pins[i].Designator;
+                const std::string_view designator = pins[i].designator();
                 if (const uint32_t part = parts.find(designator); part != TextIndex::kNone) {
                     owners[i] = Owner{part, designator.size()};
                 } else if (designator.find('-') != std::string_view::npos) {
@@ -108,7 +108,7 @@ PinAssignment::PinAssignment(const PartTable& parts, const NetTable& nets) {
     for (std::size_t i = 0; i < pins.size(); ++i) {
         if (owners[i].part != kPending) continue;
         if (!prefixOwners) prefixOwners.emplace(parts);
-        owners[i] = prefixOwners->find(pins[i].Designator);
+        owners[i] = prefixOwners->find(pins[i].designator());
     }
 
     // Count each part's uses, then place them: a counting sort by part.
@@ -130,18 +130,18 @@ PinAssignment::PinAssignment(const PartTable& parts, const NetTable& nets) {
             const Owner& owner = netOwners[k];
             if (owner.part == TextIndex::kNone) continue;
             const PinRef& pin = netPins[k];
-            std::string_view number = pin.Pin;
-            if (owner.length < pin.Designator.size()) {
+            std::string_view number = pin.pin();
+            if (owner.length < pin.designator().size()) {
                 // Owned by a shorter designator: the pin number is the rest of the designator,
                 // a "-" and the pin.
-                const std::string_view rest = pin.Designator.substr(owner.length + 1);
-                char* text = arena_->allocateBytes(rest.size() + 1 + pin.Pin.size());
+                const std::string_view rest = pin.designator().substr(owner.length + 1);
+                char* text = arena_->allocateBytes(rest.size() + 1 + pin.pin().size());
                 std::memcpy(text, rest.data(), rest.size());
                 text[rest.size()] = '-';
-                std::memcpy(text + rest.size() + 1, pin.Pin.data(), pin.Pin.size());
-                number = std::string_view(text, rest.size() + 1 + pin.Pin.size());
+                std::memcpy(text + rest.size() + 1, pin.pin().data(), pin.pin().size());
+                number = std::string_view(text, rest.size() + 1 + pin.pin().size());
             }
-            uses_[next[owner.part]++] = PinUse{number, rank};
+            uses_[next[owner.part]++] = PinUse(number, rank);
         }
     }
 }

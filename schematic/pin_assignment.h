@@ -15,15 +15,17 @@
 
 #include "base/arena.h"
 #include "base/block_vector.h"
+#include "base/text_pair.h"
 #include "schematic/tables.h"
 
 namespace wirebrief {
 
 class PinAssignment {
 public:
-    struct PinUse {
-        std::string_view Pin;  // the pin number
-        uint32_t NetRank;      // the net's position in netsInKeyOrder()
+    struct PinUse : TextAndNumber {
+        using TextAndNumber::TextAndNumber;
+        std::string_view pin() const { return text(); }    // the pin number
+        uint32_t netRank() const { return number(); }      // the net's position in netsInKeyOrder()
     };
 
     // Both tables must outlive the assignment and stay unchanged.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/block_vector.h"
+#include "base/text_pair.h"
 #include "schematic/tables.h"
 
 namespace wirebrief {
@@ -24,9 +25,10 @@ enum class Variant {
 std::string_view variantName(Variant variant);
 
 // A pin of a component: the key it is listed under, and its net.
-struct ComponentPin {
-    std::string_view Key;
-    uint32_t Net;  // a net of the Schematic's Nets
+struct ComponentPin : TextAndNumber {
+    using TextAndNumber::TextAndNumber;
+    std::string_view key() const { return text(); }
+    uint32_t net() const { return number(); }  // a net of the Schematic's Nets
 };
 
 struct Component {

@@ -21,7 +21,7 @@ void PartTable::set(std::string_view designator, const PartAttributes& attribute
 
 void PinNameTable::endComponent() {
     const std::span<PinName> pins = lists_.openList();
-    auto byNumber = [](const PinName& a, const PinName& b) { return a.Number < b.Number; };
+    auto byNumber = [](const PinName& a, const PinName& b) { return a.number() < b.number(); };
     // Stable, so that of one number the last pin comes last; a line has a handful of pins.
     if (pins.size() <= 32) {
         for (auto i = pins.begin() + (pins.empty() ? 0 : 1); i < pins.end(); ++i) {
@@ -33,7 +33,7 @@ void PinNameTable::endComponent() {
     // One pin per number: the last one.
     auto out = pins.begin();
     for (auto i = pins.begin(); i < pins.end(); ++i) {
-        if (i + 1 < pins.end() && i[1].Number == i->Number) continue;
+        if (i + 1 < pins.end() && i[1].number() == i->number()) continue;
         *out++ = *i;
     }
     lists_.shortenOpenList(static_cast<uint32_t>(out - pins.begin()));
@@ -41,9 +41,9 @@ void PinNameTable::endComponent() {
 
 std::optional<std::string_view> PinNameTable::nameOf(std::span<const PinName> pins, std::string_view number) {
     const auto found = std::lower_bound(pins.begin(), pins.end(), number,
-                                        [](const PinName& pin, std::string_view wanted) { return pin.Number < wanted; });
-    if (found == pins.end() || found->Number != number) return std::nullopt;
-    return found->Name;
+                                        [](const PinName& pin, std::string_view wanted) { return pin.number() < wanted; });
+    if (found == pins.end() || found->number() != number) return std::nullopt;
+    return found->name();
 }
 
 }  // namespace wirebrief

@@ -1,13 +1,14 @@
 #pragma once
 // The tables that the readers fill and the merge reads, as flat arrays with integer ids.
 //
-// A table owns an arena (base/arena.h) for its arrays and for the texts it derives; every other
-// text is a view into the input that the table was read from, which must outlive the table.
+// A table owns its arrays (base/block_vector.h) and an arena (base/arena.h) for the texts it
+// derives; every other text is a view into the input that the table was read from, which must
+// outlive the table.
 // Designators and net names are interned once (base/text_index.h): a part, a net, a component of
 // the pin-name table is its id, in order of first appearance. A later record of the same name
 // replaces the earlier one whole, as the readers' rules say.
 //
-// A table moves (its arena stays where it is), but is never assigned or copied.
+// A table moves (its arrays and arena stay where they are), but is never assigned or copied.
 
 #include <cstdint>
 #include <memory>
@@ -17,7 +18,9 @@
 #include <vector>
 
 #include "base/arena.h"
+#include "base/block_vector.h"
 #include "base/text_index.h"
+#include "base/text_pair.h"
 #include "schematic/named_lists.h"
 
 namespace wirebrief {
@@ -36,7 +39,7 @@ struct PartAttributes {
 // Reference designator -> attributes.
 class PartTable {
 public:
-    PartTable() : designators_(arena_.get()), attributes_(arena_.get()) {}
+    PartTable() = default;
     PartTable(PartTable&&) = default;
     PartTable& operator=(PartTable&&) = delete;
 
@@ -59,20 +62,26 @@ public:
 private:
     std::unique_ptr<Arena> arena_ = std::make_unique<Arena>();
     TextIndex designators_;
-    std::pmr::vector<PartAttributes> attributes_;
+    BlockVector<PartAttributes> attributes_;
 };
 
 // A pin that a net lists: the reference designator and the pin number. Its text is the two
 // joined by one "-" ("U1-5"); a designator may itself hold "-" (J1-A and 3 give "J1-A-3").
-struct PinRef {
-    std::string_view Designator;
-    std::string_view Pin;
+class PinRef {
+public:
+    PinRef() = default;
+    explicit PinRef(TextPair texts) : texts_(texts) {}
+    std::string_view designator() const { return texts_.first(); }
+    std::string_view pin() const { return texts_.second(); }
+
+private:
+    TextPair texts_;
 };
 
 // Net name -> its pins, in netlist order, repeats included.
 class NetTable {
 public:
-    NetTable() : lists_(arena_.get()) {}
+    NetTable() = default;
     NetTable(NetTable&&) = default;
     NetTable& operator=(NetTable&&) = delete;
 
@@ -81,7 +90,9 @@ public:
     // Starts the list of a net; the pins added until the next start form it, replacing any list
     // an earlier start of the same name made.
     void startNet(std::string_view name) { lists_.start(name); }
-    void addPin(std::string_view designator, std::string_view pin) { lists_.add(PinRef{designator, pin}); }
+    void addPin(std::string_view designator, std::string_view pin) {
+        lists_.add(PinRef(TextPair::hold(*arena_, designator, pin)));
+    }
 
     std::size_t size() const { return lists_.size(); }
     std::string_view name(uint32_t net) const { return lists_.name(net); }
@@ -107,12 +118,18 @@ private:
 // Reference designator -> (pin number -> pin name).
 class PinNameTable {
 public:
-    struct PinName {
-        std::string_view Number;
-        std::string_view Name;
+    class PinName {
+    public:
+        PinName() = default;
+        explicit PinName(TextPair texts) : texts_(texts) {}
+        std::string_view number() const { return texts_.first(); }
+        std::string_view name() const { return texts_.second(); }
+
+    private:
+        TextPair texts_;
     };
 
-    PinNameTable() : lists_(arena_.get()) {}
+    PinNameTable() = default;
     PinNameTable(PinNameTable&&) = default;
     PinNameTable& operator=(PinNameTable&&) = delete;
 
@@ -121,7 +138,9 @@ public:
     // Starts the pins of a component, replacing what an earlier start of the same designator
     // stored; a later pin of the same number replaces the earlier name. endComponent() closes it.
     void startComponent(std::string_view designator) { lists_.start(designator); }
-    void addPin(std::string_view number, std::string_view name) { lists_.add(PinName{number, name}); }
+    void addPin(std::string_view number, std::string_view name) {
+        lists_.add(PinName(TextPair::hold(*arena_, number, name)));
+    }
     void endComponent();
 
     std::size_t size() const { return lists_.size(); }

@@ -184,16 +184,16 @@ private:
         writeFieldLine("pins:\n");
         for (const ComponentPin& pin : schematic_.pinsOf(component)) {
             // A scalar value follows the ":" after one space, whatever the key's form.
-            writeKey(pin.Key, kPinColumn);
-            out_.append(pinValues_.of(pin.Net));
+            writeKey(pin.key(), kPinColumn);
+            out_.append(pinValues_.of(pin.net()));
         }
     }
 
     // A PinRef as a list item: its designator and pin number joined by "-".
     void writeItem(const PinRef& pin) {
-        item_.assign(pin.Designator);
+        item_.assign(pin.designator());
         item_.push_back('-');
-        item_.append(pin.Pin);
+        item_.append(pin.pin());
         const ScalarStyle style = chooseScalarStyle(item_);
         char* o = out_.room(kFieldColumn + 3 + scalarRoom(item_, kFieldColumn, kItemStep));
         o = startLine(o, kFieldColumn);

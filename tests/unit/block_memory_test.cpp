@@ -1,5 +1,6 @@
 // Arrays and text buffers that move from the heap to blocks of their own as they grow keep their
-// contents across the move, and blocks come back whole.
+// contents across the move, and blocks come back whole. Compact pin records give back the texts
+// they were made of, wherever those stood.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include "base/block_vector.h"
 #include "base/memory_block.h"
 #include "base/text_buffer.h"
+#include "base/text_pair.h"
 
 namespace wirebrief {
 namespace {
@@ -62,6 +64,41 @@ TEST(BlockMemory, BlocksOfEverySize) {
             EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block.data()) % kHugePageBytes, 0u);
         }
     }
+}
+
+TEST(BlockMemory, TextPairsKeepAdjacentTextsInPlaceAndCopyOthers) {
+    Arena arena;
+    const std::string line = "U1.5 J1-A(3:VCC)";
+    const std::string_view text(line);
+    struct Case {
+        std::string_view first, second;
+    };
+    // One byte apart, as a reader's views are: held where they stand.
+    for (const Case& c : {Case{text.substr(0, 2), text.substr(3, 1)}, Case{text.substr(5, 4), text.substr(10, 1)},
+                          Case{text.substr(10, 1), text.substr(12, 3)}}) {
+        const TextPair pair = TextPair::hold(arena, c.first, c.second);
+        EXPECT_EQ(pair.first().data(), c.first.data());
+        EXPECT_EQ(pair.second(), c.second);
+    }
+    EXPECT_EQ(arena.used(), 0u);
+    // Anything else is copied.
+    const std::string other = "VCC";
+    for (const Case& c : {Case{text.substr(0, 2), text.substr(5, 4)},  // further apart
+                          Case{text.substr(3, 1), text.substr(0, 2)},  // the second before the first
+                          Case{text.substr(10, 1), other},             // elsewhere
+                          Case{std::string_view(), text.substr(3, 1)},  // an empty text without storage
+                          Case{text.substr(0, 0), std::string_view()}}) {
+        const TextPair pair = TextPair::hold(arena, c.first, c.second);
+        EXPECT_EQ(pair.first(), c.first);
+        EXPECT_EQ(pair.second(), c.second);
+    }
+    EXPECT_GT(arena.used(), 0u);
+    EXPECT_EQ(TextPair().first(), "");
+    EXPECT_EQ(TextPair().second(), "");
+
+    const TextAndNumber use("A-3", 7);
+    EXPECT_EQ(use.text(), "A-3");
+    EXPECT_EQ(use.number(), 7u);
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ TEST(Merge, TheRecordIsInDocumentOrder) {
     const Schematic s = merge(parts, PinNameTable(), nets, Variant::Show);
     std::vector<std::string_view> designators, pins, netNames;
     for (const Component& c : s.Components) designators.push_back(c.Designator);
-    for (const ComponentPin& pin : s.pinsOf(s.Components.back())) pins.push_back(pin.Key);
+    for (const ComponentPin& pin : s.pinsOf(s.Components.back())) pins.push_back(pin.key());
     for (uint32_t net : s.NetOrder) netNames.push_back(nets.name(net));
     EXPECT_EQ(designators, (std::vector<std::string_view>{"C2", "C10", "R1", "U1"}));
     EXPECT_EQ(pins, (std::vector<std::string_view>{"1", "2", "10", "A1", "GND"}));
@@ -133,7 +133,7 @@ TEST(PinAssignment, LongestDesignatorAndBoundedWork) {
     const PinAssignment assignment(parts, nets);
     auto pinsOf = [&](std::string_view designator) {
         std::vector<std::string_view> pins;
-        for (const auto& use : assignment.pinsOf(parts.find(designator))) pins.push_back(use.Pin);
+        for (const auto& use : assignment.pinsOf(parts.find(designator))) pins.push_back(use.pin());
         return pins;
     };
     EXPECT_EQ(pinsOf("A-B-C"), (std::vector<std::string_view>{"D-1"}));

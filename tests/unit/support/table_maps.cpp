@@ -33,7 +33,7 @@ NetMap toMap(const NetTable& nets) {
     NetMap out;
     for (uint32_t net = 0; net < nets.size(); ++net) {
         std::vector<std::string>& pins = out[std::string(nets.name(net))];
-        for (const PinRef& pin : nets.pins(net)) pins.push_back(std::string(pin.Designator) + "-" + std::string(pin.Pin));
+        for (const PinRef& pin : nets.pins(net)) pins.push_back(std::string(pin.designator()) + "-" + std::string(pin.pin()));
     }
     return out;
 }
@@ -42,7 +42,7 @@ PinNameMap toMap(const PinNameTable& pinNames) {
     PinNameMap out;
     for (uint32_t component = 0; component < pinNames.size(); ++component) {
         auto& pins = out[std::string(pinNames.designator(component))];
-        for (const auto& pin : pinNames.pins(component)) pins[std::string(pin.Number)] = std::string(pin.Name);
+        for (const auto& pin : pinNames.pins(component)) pins[std::string(pin.number())] = std::string(pin.name());
     }
     return out;
 }
@@ -91,7 +91,7 @@ std::map<std::string, ComponentText> toMap(const Schematic& schematic) {
     for (const Component& c : schematic.Components) {
         ComponentText& t = out[std::string(c.Designator)];
         t = ComponentText{std::string(c.Desc), std::string(c.ID), std::string(c.IntID), c.Depop, {}};
-        for (const ComponentPin& pin : schematic.pinsOf(c)) t.pins[std::string(pin.Key)] = std::string(schematic.Nets->name(pin.Net));
+        for (const ComponentPin& pin : schematic.pinsOf(c)) t.pins[std::string(pin.key())] = std::string(schematic.Nets->name(pin.net()));
     }
     return out;
 }

@@ -432,7 +432,7 @@ std::string Board::document() const {
         out.PinCount = static_cast<uint32_t>(c.Pins.size());
         std::vector<std::string_view> keys;
         for (const auto& pin : c.Pins) keys.push_back(pin.first);
-        for (uint32_t k : keyOrderPermutation(keys)) s.Pins.push_back(ComponentPin{c.Pins[k].first, table.find(c.Pins[k].second)});
+        for (uint32_t k : keyOrderPermutation(keys)) s.Pins.push_back(ComponentPin(c.Pins[k].first, table.find(c.Pins[k].second)));
     }
     return schematicDocument(s);
 }
