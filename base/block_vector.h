@@ -11,6 +11,11 @@
 // Wall time (hyperfine, medians of one run on the 2-core machine): L pro 590 -> 538 ms, XL pads
 // 1,170 -> 1,095 ms, XL pro 3,119 -> 2,930 ms; L pads the same within noise (210 -> 217 ms and
 // 228 -> 227 ms in two rounds).
+// The threshold is 1 MiB: a block is at least one huge page, and an array between 256 KiB and
+// 1 MiB (a net's rendered names, a document piece, a mid-size table) took a whole 2 MiB page of
+// memory each. From 1 MiB on, L pro peaks at 60.0 instead of 64.1 MB and L pads at 48.9 instead
+// of 51.5 MB, for 4,390 instead of 3,501 page faults (L pads); wall times the same within noise
+// (hyperfine, XL pads 768 / 754 ms, XL pro 2,162 / 2,172 ms).
 // Held equal to std::vector by every test: only where the memory comes from differs.
 
 #include <cstddef>
@@ -34,7 +39,7 @@ namespace wirebrief {
 // Under AddressSanitizer every array comes from the heap, where its bounds are checked.
 inline constexpr std::size_t kBlockAllocationFrom = static_cast<std::size_t>(-1);
 #else
-inline constexpr std::size_t kBlockAllocationFrom = std::size_t{256} << 10;
+inline constexpr std::size_t kBlockAllocationFrom = std::size_t{1} << 20;
 #endif
 
 template <class T>
