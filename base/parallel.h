@@ -24,6 +24,11 @@ namespace wirebrief {
 // The processors the run may use (its CPU affinity), at most 64.
 unsigned threadCount();
 
+// How many slices to cut a stretch of even work into when other tasks run beside it: four per
+// thread, so that the threads end at about the same time. (Merge and pin assignment, each beside
+// a sort: L pads 155 -> 145 ms, L pro 435 -> 418 ms, medians of hyperfine.)
+inline std::size_t sliceCount() { return std::size_t{threadCount()} * 4; }
+
 // Runs each task once.
 void runTasks(std::span<const std::function<void()>> tasks);
 

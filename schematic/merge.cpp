@@ -140,7 +140,7 @@ Schematic mergeSchematic(const PartTable& parts, const PinNameTable& pinNames, c
     const auto hidden = [&](uint32_t part) { return variant == Variant::Hide && parts.attributes(part).Depop.value_or(false); };
     std::vector<std::function<void()>> tasks;
     tasks.emplace_back([&] { designatorOrder = keyOrderPermutation(parts.designators()); });
-    const std::size_t slices = threadCount();
+    const std::size_t slices = sliceCount();
     for (std::size_t slice = 0; slice < slices; ++slice) {
         tasks.emplace_back([&, slice] {
             PinBuilder builder(parts, pinNames, assignment, schematic.NetOrder, schematic.Pins);

@@ -89,7 +89,7 @@ PinAssignment::PinAssignment(const PartTable& parts, const NetTable& nets) {
     constexpr uint32_t kPending = TextIndex::kNone - 1;
     std::vector<std::function<void()>> tasks;
     tasks.emplace_back([&] { netsInKeyOrder_ = keyOrderPermutation(nets.names()); });
-    const std::size_t slices = threadCount();
+    const std::size_t slices = sliceCount();
     for (std::size_t slice = 0; slice < slices; ++slice) {
         tasks.emplace_back([&, slice] {
             const std::size_t begin = pins.size() * slice / slices, end = pins.size() * (slice + 1) / slices;
