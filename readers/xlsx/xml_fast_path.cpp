@@ -36,6 +36,7 @@
 #include <optional>
 #include <vector>
 
+#include "readers/xlsx/read_ahead.h"
 #include "readers/xlsx/xml_encoding.h"
 #include "readers/xlsx/xml_subset_tokenizer.h"
 
@@ -81,6 +82,8 @@ Status FastPartReader::run(ZipPackage& package, const ZipEntry& entry) {
         return success();
     }
 
+    // The rest a chunk at a time, inflated ahead on a thread of its own.
+    ReadAhead chunks(input, kXmlChunkBytes);
     std::size_t start = encoding->bomLength;
     for (;;) {
         start += tokenizer_.read(buffer_.data() + start, have - start, atEnd);
@@ -93,7 +96,7 @@ Status FastPartReader::run(ZipPackage& package, const ZipEntry& entry) {
             // As on the Expat path, the rest is inflated and thrown away, so that its data is
             // checked.
             while (!atEnd) {
-                auto got = input.read(buffer_.data(), kXmlChunkBytes);
+                auto got = chunks.read(buffer_.data());
                 if (!got) return fail(got.error());
                 atEnd = got.value() == 0;
             }
@@ -110,7 +113,7 @@ Status FastPartReader::run(ZipPackage& package, const ZipEntry& entry) {
         }
         std::memmove(buffer_.data(), buffer_.data() + start, carry);
         if (buffer_.size() < carry + kXmlChunkBytes) buffer_.resize(carry + kXmlChunkBytes);
-        auto got = input.read(buffer_.data() + carry, kXmlChunkBytes);
+        auto got = chunks.read(buffer_.data() + carry);
         if (!got) {
             // Expat may meet damage in the markup before this point: it decides which error
             // comes first.

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <vector>
 #include <random>
 
+#include "readers/xlsx/read_ahead.h"
 #include "readers/xlsx/zip_package.h"
 #include "unit/support/workbook_builder.h"
 
@@ -188,6 +191,79 @@ TEST(XlsxZipPackage, ToleratesAbsurdEntryNames) {
     EXPECT_EQ(readEntry(*package.value(), longName), "<a/>");
     EXPECT_EQ(readEntry(*package.value(), "../../etc/passwd"), "<b/>");
     EXPECT_EQ(readEntry(*package.value(), "ctl\x01\x7f.xml"), "<c/>");
+}
+
+// Every chunk of an entry as the reader gives it: its bytes, or "<error>" and the end.
+std::vector<std::string> chunksOf(const std::string& zip, std::size_t chunkBytes, bool ahead) {
+    auto package = ZipPackage::open(zip);
+    if (!package) return {"<" + package.error() + ">"};
+    auto reader = package.value()->openEntry(package.value()->entries()[0]);
+    if (!reader) return {"<" + reader.error() + ">"};
+    std::optional<ReadAhead> chunks;
+    if (ahead) chunks.emplace(*reader.value(), chunkBytes);
+    std::vector<std::string> out;
+    std::vector<char> buffer(chunkBytes);
+    for (;;) {
+        auto got = ahead ? chunks->read(buffer.data()) : reader.value()->read(buffer.data(), chunkBytes);
+        if (!got) {
+            out.push_back("<" + got.error() + ">");
+            return out;
+        }
+        if (got.value() == 0) return out;
+        out.emplace_back(buffer.data(), got.value());
+    }
+}
+
+TEST(XlsxZipPackage, ReadAheadGivesTheChunksAndTheErrorOfReadingInPlace) {
+    const std::string content = sampleText(3u << 20);
+    struct Case {
+        const char* label;
+        bool deflate;
+        std::function<void(std::string&)> damage;
+    };
+    const Case cases[] = {
+        {"whole", true, [](std::string&) {}},
+        {"stored", false, [](std::string&) {}},
+        {"damaged halfway", true,
+         [](std::string& zip) {
+             const unsigned long compressed = testing::getU32(zip, testing::zipEntryHeaders(zip)[0].central + 20);
+             for (std::size_t i = 0; i < 64; ++i) zip[testing::zipDataOffset(zip, 0) + compressed / 2 + i] ^= 0x5A;
+         }},
+        {"wrong checksum", true, [](std::string& zip) { testing::setZipField(zip, 0, ZipField::Crc, 1234); }},
+        {"declared size too small", true,
+         [](std::string& zip) { testing::setZipField(zip, 0, ZipField::Size, 1u << 20); }},
+    };
+    for (const Case& c : cases) {
+        std::string zip = zipParts({{"a.xml", content, c.deflate}});
+        c.damage(zip);
+        for (std::size_t chunkBytes : {std::size_t{4096}, std::size_t{128} << 10}) {
+            const std::vector<std::string> inPlace = chunksOf(zip, chunkBytes, false);
+            EXPECT_EQ(chunksOf(zip, chunkBytes, true), inPlace) << c.label << ", chunks of " << chunkBytes;
+            ASSERT_FALSE(inPlace.empty());
+            const bool failed = inPlace.back().starts_with("<");
+            EXPECT_EQ(failed, c.deflate ? std::string_view(c.label) != "whole" : false) << c.label;
+            EXPECT_GT(inPlace.size(), failed ? 1u : 20u) << c.label;
+        }
+    }
+}
+
+TEST(XlsxZipPackage, ReadAheadStopsWhenLeftEarly) {
+    // The reader takes one chunk and goes; the package then reads the entry again from its start.
+    const std::string content = sampleText(2u << 20);
+    const std::string zip = zipParts({{"a.xml", content}});
+    auto package = ZipPackage::open(zip);
+    ASSERT_TRUE(package);
+    const ZipEntry& entry = package.value()->entries()[0];
+    {
+        auto reader = package.value()->openEntry(entry);
+        ASSERT_TRUE(reader);
+        ReadAhead chunks(*reader.value(), 4096);
+        std::vector<char> buffer(4096);
+        auto got = chunks.read(buffer.data());
+        ASSERT_TRUE(got);
+        EXPECT_EQ(std::string(buffer.data(), got.value()), content.substr(0, 4096));
+    }
+    EXPECT_EQ(readEntry(*package.value(), "a.xml"), content);
 }
 
 }  // namespace
