@@ -52,22 +52,34 @@ private:
 };
 
 // A text and a 32-bit number in 16 bytes, where a view and a number take 24: the pins of the
-// pin assignment and of the record the document is written from.
+// pin assignment and of the record the document is written from. A text of up to eight bytes (a
+// pin number, most pin names) stands in the record itself, so that reading it touches no memory
+// beyond the record: the view text() gives of it lives as long as the record, where it stands.
 class TextAndNumber {
 public:
-    TextAndNumber() = default;
-    TextAndNumber(std::string_view text, uint32_t number) : data_(text.data()), length_(lengthOf(text)), number_(number) {}
+    TextAndNumber() : data_(nullptr) {}
+    TextAndNumber(std::string_view text, uint32_t number) : data_(nullptr), length_(lengthOf(text)), number_(number) {
+        if (length_ > kInline) {
+            data_ = text.data();
+        } else if (length_ > 0) {
+            std::memcpy(inline_, text.data(), length_);
+        }
+    }
 
-    std::string_view text() const { return {data_, length_}; }
+    std::string_view text() const { return {length_ > kInline ? data_ : inline_, length_}; }
     uint32_t number() const { return number_; }
 
 private:
+    static constexpr uint32_t kInline = 8;
     static uint32_t lengthOf(std::string_view text) {
         if (text.size() > std::numeric_limits<uint32_t>::max()) throw std::bad_alloc();
         return static_cast<uint32_t>(text.size());
     }
 
-    const char* data_ = nullptr;
+    union {
+        const char* data_;       // a longer text, where it stands
+        char inline_[kInline];   // a short one
+    };
     uint32_t length_ = 0;
     uint32_t number_ = 0;
 };

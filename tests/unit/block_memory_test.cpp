@@ -96,9 +96,19 @@ TEST(BlockMemory, TextPairsKeepAdjacentTextsInPlaceAndCopyOthers) {
     EXPECT_EQ(TextPair().first(), "");
     EXPECT_EQ(TextPair().second(), "");
 
-    const TextAndNumber use("A-3", 7);
-    EXPECT_EQ(use.text(), "A-3");
-    EXPECT_EQ(use.number(), 7u);
+    // Up to eight bytes stand in the record (the source may go), longer texts where they are.
+    std::string source = "A-3";
+    std::string longSource = "VCCO_33_BANK";
+    const TextAndNumber shortText(source, 7), eightBytes("12345678", 8), longText(longSource, 9), none;
+    source = "xxx";
+    EXPECT_EQ(shortText.text(), "A-3");
+    EXPECT_EQ(shortText.number(), 7u);
+    EXPECT_EQ(eightBytes.text(), "12345678");
+    EXPECT_EQ(longText.text().data(), longSource.data());
+    EXPECT_EQ(longText.text(), "VCCO_33_BANK");
+    EXPECT_EQ(none.text(), "");
+    const TextAndNumber copied = shortText;
+    EXPECT_EQ(copied.text(), "A-3");
 }
 
 }  // namespace
