@@ -22,6 +22,16 @@ char* Arena::allocateBytes(std::size_t bytes) {
     return start;
 }
 
+void Arena::adopt(Arena&& other) {
+    blocks_.reserve(blocks_.size() + other.blocks_.size());
+    for (MemoryBlock& block : other.blocks_) blocks_.push_back(std::move(block));
+    used_ += other.used_;
+    reserved_ += other.reserved_;
+    other.blocks_.clear();
+    other.next_ = other.end_ = nullptr;
+    other.used_ = other.reserved_ = 0;
+}
+
 std::string_view Arena::copy(std::string_view text) {
     if (text.empty()) return {};
     char* room = allocateBytes(text.size());

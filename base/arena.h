@@ -34,6 +34,9 @@ public:
     // Room for `size` bytes.
     char* allocateBytes(std::size_t size);
 
+    // Takes the other arena's texts: they live as long as this one.
+    void adopt(Arena&& other);
+
     // Bytes handed out so far.
     std::size_t used() const { return used_; }
 

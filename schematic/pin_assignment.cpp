@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "base/parallel.h"
 #include "schematic/key_order.h"
@@ -16,7 +17,7 @@ namespace {
 // else its longest prefix before a "-" that is one.
 struct Owner {
     uint32_t part = TextIndex::kNone;
-    std::size_t length = 0;  // of the owning designator: the whole designator, or a prefix
+    uint32_t length = 0;  // of the owning designator: the whole designator, or a prefix
 };
 
 // The part designators by a hash that extends from a prefix to the next byte in O(1), so that
@@ -53,7 +54,7 @@ public:
                     if ((slots_[slot] & kTagMask) != tag) continue;
                     const auto part = static_cast<uint32_t>((slots_[slot] & 0xFFFFFFFFULL) - 1);
                     if (parts_.designator(part) == designator.substr(0, i)) {
-                        owner = Owner{part, i};
+                        owner = Owner{part, static_cast<uint32_t>(i)};
                         break;
                     }
                 }
@@ -78,6 +79,21 @@ private:
     std::size_t longest_ = 0;
 };
 
+// Cuts the ranks of the nets into at most `count` ranges of about as many pins each: range r is
+// [bounds[r], bounds[r + 1]).
+std::vector<std::size_t> rankRanges(const NetTable& nets, const std::vector<uint32_t>& netsInKeyOrder, std::size_t count) {
+    std::size_t total = 0;
+    for (uint32_t net : netsInKeyOrder) total += nets.pins(net).size();
+    std::vector<std::size_t> bounds = {0};
+    std::size_t seen = 0;
+    for (std::size_t rank = 0; rank < netsInKeyOrder.size() && bounds.size() < count; ++rank) {
+        seen += nets.pins(netsInKeyOrder[rank]).size();
+        if (seen * count >= total * bounds.size()) bounds.push_back(rank + 1);
+    }
+    if (bounds.back() != netsInKeyOrder.size()) bounds.push_back(netsInKeyOrder.size());
+    return bounds;
+}
+
 }  // namespace
 
 PinAssignment::PinAssignment(const PartTable& parts, const NetTable& nets) {
@@ -96,7 +112,7 @@ PinAssignment::PinAssignment(const PartTable& parts, const NetTable& nets) {
             for (std::size_t i = begin; i < end; ++i) {
                 const std::string_view designator = pins[i].designator();
                 if (const uint32_t part = parts.find(designator); part != TextIndex::kNone) {
-                    owners[i] = Owner{part, designator.size()};
+                    owners[i] = Owner{part, static_cast<uint32_t>(designator.size())};
                 } else if (designator.find('-') != std::string_view::npos) {
                     owners[i].part = kPending;
                 }
@@ -111,39 +127,65 @@ PinAssignment::PinAssignment(const PartTable& parts, const NetTable& nets) {
         owners[i] = prefixOwners->find(pins[i].designator());
     }
 
-    // Count each part's uses, then place them: a counting sort by part.
-    firstUse_.assign(parts.size() + 1, 0);
-    for (uint32_t net : netsInKeyOrder_) {
-        const Owner* owner = owners.data() + nets.firstPinOf(net);
-        for (std::size_t k = 0; k < nets.pins(net).size(); ++k) {
-            if (owner[k].part != TextIndex::kNone) ++firstUse_[owner[k].part + 1];
-        }
-    }
-    for (std::size_t i = 1; i < firstUse_.size(); ++i) firstUse_[i] += firstUse_[i - 1];
-    uses_.resize(firstUse_.back());
-    std::vector<uint32_t> next(firstUse_.begin(), firstUse_.end() - 1);
-    for (uint32_t rank = 0; rank < netsInKeyOrder_.size(); ++rank) {
-        const uint32_t net = netsInKeyOrder_[rank];
-        const Owner* netOwners = owners.data() + nets.firstPinOf(net);
-        const std::span<const PinRef> netPins = nets.pins(net);
-        for (std::size_t k = 0; k < netPins.size(); ++k) {
-            const Owner& owner = netOwners[k];
-            if (owner.part == TextIndex::kNone) continue;
-            const PinRef& pin = netPins[k];
-            std::string_view number = pin.pin();
-            if (owner.length < pin.designator().size()) {
-                // Owned by a shorter designator: the pin number is the rest of the designator,
-                // a "-" and the pin.
-                const std::string_view rest = pin.designator().substr(owner.length + 1);
-                char* text = arena_->allocateBytes(rest.size() + 1 + pin.pin().size());
-                std::memcpy(text, rest.data(), rest.size());
-                text[rest.size()] = '-';
-                std::memcpy(text + rest.size() + 1, pin.pin().data(), pin.pin().size());
-                number = std::string_view(text, rest.size() + 1 + pin.pin().size());
+    // Count each part's uses, then place them: a counting sort by part, on every thread. The
+    // ranks are cut into ranges of about as many pins each; a range places a part's uses after
+    // those that the ranges before it hold.
+    const std::vector<std::size_t> bounds = rankRanges(nets, netsInKeyOrder_, std::min<std::size_t>(threadCount(), 4));
+    const std::size_t ranges = bounds.size() - 1;
+    std::vector<std::vector<uint32_t>> next(ranges, std::vector<uint32_t>(parts.size(), 0));
+    std::vector<std::function<void()>> counting;
+    for (std::size_t range = 0; range < ranges; ++range) {
+        counting.emplace_back([&, range] {
+            std::vector<uint32_t>& counts = next[range];
+            for (std::size_t rank = bounds[range]; rank < bounds[range + 1]; ++rank) {
+                const uint32_t net = netsInKeyOrder_[rank];
+                const Owner* owner = owners.data() + nets.firstPinOf(net);
+                for (std::size_t k = 0; k < nets.pins(net).size(); ++k) {
+                    if (owner[k].part != TextIndex::kNone) ++counts[owner[k].part];
+                }
             }
-            uses_[next[owner.part]++] = PinUse(number, rank);
-        }
+        });
     }
+    runTasks(counting);
+    firstUse_.assign(parts.size() + 1, 0);
+    for (std::size_t part = 0; part < parts.size(); ++part) {
+        uint32_t at = firstUse_[part];
+        for (std::vector<uint32_t>& counts : next) at += std::exchange(counts[part], at);
+        firstUse_[part + 1] = at;
+    }
+    uses_.resize(firstUse_.back());
+
+    std::vector<Arena> derived(ranges);
+    std::vector<std::function<void()>> placing;
+    for (std::size_t range = 0; range < ranges; ++range) {
+        placing.emplace_back([&, range] {
+            std::vector<uint32_t>& at = next[range];
+            for (std::size_t rank = bounds[range]; rank < bounds[range + 1]; ++rank) {
+                const uint32_t net = netsInKeyOrder_[rank];
+                const Owner* netOwners = owners.data() + nets.firstPinOf(net);
+                const std::span<const PinRef> netPins = nets.pins(net);
+                for (std::size_t k = 0; k < netPins.size(); ++k) {
+                    const Owner& owner = netOwners[k];
+                    if (owner.part == TextIndex::kNone) continue;
+                    const PinRef& pin = netPins[k];
+                    std::string_view number = pin.pin();
+                    if (owner.length < pin.designator().size()) {
+                        // Owned by a shorter designator: the pin number is the rest of the
+                        // designator, a "-" and the pin.
+                        const std::string_view rest = pin.designator().substr(owner.length + 1);
+                        char* text = derived[range].allocateBytes(rest.size() + 1 + pin.pin().size());
+                        std::memcpy(text, rest.data(), rest.size());
+                        text[rest.size()] = '-';
+                        std::memcpy(text + rest.size() + 1, pin.pin().data(), pin.pin().size());
+                        number = std::string_view(text, rest.size() + 1 + pin.pin().size());
+                    }
+                    uses_[at[owner.part]++] = PinUse(number, static_cast<uint32_t>(rank));
+                }
+            }
+        });
+    }
+    runTasks(placing);
+    for (Arena& texts : derived) arena_->adopt(std::move(texts));
 }
 
 }  // namespace wirebrief

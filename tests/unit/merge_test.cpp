@@ -143,5 +143,54 @@ TEST(PinAssignment, LongestDesignatorAndBoundedWork) {
     EXPECT_EQ(pinsOf("X")[0].size(), hostile.size());
 }
 
+TEST(PinAssignment, ManyNetsGiveEachPartItsPinsInNetKeyOrder) {
+    // Enough nets and pins that the work is cut into ranges on every thread; each part's uses
+    // must come out as one walk over the nets in key order would give them.
+    std::vector<std::string> designators = {"J1", "J1-A", "R1"};
+    for (int i = 1; i <= 40; ++i) designators.push_back("U" + std::to_string(i));
+    std::vector<std::pair<std::string, testing::PartText>> partList;
+    for (const std::string& d : designators) partList.push_back({d, {}});
+    const PartTable parts = makeParts(partList);
+
+    std::vector<std::pair<std::string, std::vector<std::string>>> netList;
+    uint32_t state = 12345;
+    auto next = [&](uint32_t below) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % below;
+    };
+    const std::vector<std::string> others = {"J1-A-B", "K9", "J1-A"};
+    for (int n = 0; n < 3000; ++n) {
+        std::vector<std::string> pins;
+        for (uint32_t k = 0, count = next(12); k < count; ++k) {
+            const std::string& d = next(10) == 0 ? others[next(3)] : designators[next(designators.size())];
+            pins.push_back(d + "-" + std::to_string(next(300)));
+        }
+        netList.push_back({"N" + std::to_string(next(5000)), pins});  // names repeat: later lists win
+    }
+    const NetTable nets = makeNets(netList);
+    const PinAssignment assignment(parts, nets);
+
+    // The reference: the longest part designator that the text begins with, before a "-".
+    std::map<std::string, std::vector<std::pair<std::string, uint32_t>>> expected;
+    const std::vector<uint32_t> order = keyOrderPermutation(nets.names());
+    for (uint32_t rank = 0; rank < order.size(); ++rank) {
+        for (const PinRef& pin : nets.pins(order[rank])) {
+            const std::string text = std::string(pin.designator()) + "-" + std::string(pin.pin());
+            std::string owner;
+            for (const std::string& d : designators) {
+                if (text.starts_with(d + "-") && d.size() > owner.size()) owner = d;
+            }
+            if (!owner.empty()) expected[owner].push_back({text.substr(owner.size() + 1), rank});
+        }
+    }
+    EXPECT_EQ(assignment.netsInKeyOrder(), order);
+    for (const std::string& d : designators) {
+        std::vector<std::pair<std::string, uint32_t>> got;
+        for (const auto& use : assignment.pinsOf(parts.find(d))) got.push_back({std::string(use.pin()), use.netRank()});
+        EXPECT_EQ(got, expected[d]) << d;
+    }
+    EXPECT_FALSE(expected["J1-A"].empty());
+}
+
 }  // namespace
 }  // namespace wirebrief
