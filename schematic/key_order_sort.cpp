@@ -105,9 +105,6 @@ void appendAsciiSortForm(std::string_view key, std::string& out) {
     out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
-namespace {
-
-// The first eight bytes of a text as a big-endian number (zeros past its end).
 uint64_t headOf(std::string_view text) {
     uint64_t head = 0;
     const std::size_t n = std::min<std::size_t>(text.size(), 8);
@@ -123,6 +120,8 @@ bool isAscii(std::string_view text) {
     }
     return true;
 }
+
+namespace {
 
 // Any keys: bytewise first, a total order, so that the merge sort by the comparator starts from
 // an order that depends only on the set of keys.

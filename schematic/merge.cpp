@@ -1,6 +1,7 @@
 #include "schematic/merge.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 #include "base/parallel.h"
@@ -58,6 +59,9 @@ public:
         }
         ComponentPin* out = pins_.data() + assignment_.firstUseOf(part);
         if (simple) return buildFromSimpleKeys(out);
+        if (std::all_of(entries_.begin(), entries_.end(), [](const PinEntry& e) { return key_order_detail::isAscii(e.key); })) {
+            return buildFromAsciiKeys(out);
+        }
         std::sort(entries_.begin(), entries_.end(), pinEntryLess);
         keepLastOfEachKey();
         keys_.clear();
@@ -80,6 +84,45 @@ private:
             const int c = key_order_detail::compareSimpleKeys(a.simpleKey, b.simpleKey);
             return c != 0 ? c < 0 : pinEntryLess(a, b);
         });
+        return writeLastOfEachKey(out);
+    }
+
+    // ASCII keys, some of another shape (names such as "VCCO_33" or "V+"): the same one sort, by
+    // the keys' sort forms (schematic/key_order_sort.h), which compare bytewise exactly as the
+    // keys do in key order; equal forms are equal keys. Before, such a part took the general
+    // way: a sort by pin, one by key and a merge by the comparator. (bench_merge_writer, pro
+    // tables, merge with pin assignment: L 133 -> 107 ms, XL 651 -> 574 ms.) Held equal to the
+    // general way by Merge.EveryShapeOfPinKeysSortsAsTheGeneralPath.
+    uint32_t buildFromAsciiKeys(ComponentPin* out) {
+        forms_.clear();
+        formOf_.resize(entries_.size());
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            const std::size_t at = forms_.size();
+            key_order_detail::appendAsciiSortForm(entries_[i].key, forms_);
+            formOf_[i] = Form{0, static_cast<uint32_t>(at), static_cast<uint32_t>(forms_.size() - at)};
+        }
+        const std::string_view all(forms_);
+        for (Form& form : formOf_) form.head = key_order_detail::headOf(all.substr(form.at, form.length));
+        auto compareForms = [&](const Form& a, const Form& b) {
+            if (a.head != b.head) return a.head < b.head ? -1 : 1;
+            if (a.length > 8 && b.length > 8) {
+                const int c = std::memcmp(all.data() + a.at + 8, all.data() + b.at + 8, std::min(a.length, b.length) - 8);
+                if (c != 0) return c < 0 ? -1 : 1;
+            }
+            return a.length == b.length ? 0 : (a.length < b.length ? -1 : 1);
+        };
+        order_.resize(entries_.size());
+        for (uint32_t i = 0; i < entries_.size(); ++i) order_[i] = i;
+        std::sort(order_.begin(), order_.end(), [&](uint32_t x, uint32_t y) {
+            const int c = compareForms(formOf_[x], formOf_[y]);
+            return c != 0 ? c < 0 : pinEntryLess(entries_[x], entries_[y]);
+        });
+        return writeLastOfEachKey(out);
+    }
+
+    // The entries in order_ are sorted by key, and among those of one key by pinEntryLess: the
+    // last of each key wins.
+    uint32_t writeLastOfEachKey(ComponentPin* out) {
         uint32_t count = 0;
         for (std::size_t i = 0; i < order_.size(); ++i) {
             const PinEntry& entry = entries_[order_[i]];
@@ -120,6 +163,12 @@ private:
     std::vector<std::string_view> keys_;
     std::vector<uint32_t> order_;
     KeyOrderSorter sorter_;
+    struct Form {
+        uint64_t head;  // the first eight bytes, big-endian
+        uint32_t at, length;
+    };
+    std::string forms_;
+    std::vector<Form> formOf_;
 };
 
 }  // namespace

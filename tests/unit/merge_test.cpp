@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "schematic/key_order.h"
 #include "schematic/merge.h"
@@ -90,6 +91,55 @@ TEST(Merge, DesignatorsWithDashesTakeTheirOwnPins) {
     EXPECT_EQ(flat.at("J1").pins, (PinMapView{{"2", "N"}, {"B-1", "N"}}));
     EXPECT_EQ(flat.at("U1").pins, (PinMapView{{"5", "N"}}));
     EXPECT_EQ(flat.at("U10").pins, (PinMapView{{"5", "N"}}));
+}
+
+TEST(Merge, EveryShapeOfPinKeysSortsAsTheGeneralPath) {
+    // One part's pins named in every shape: simple ("GND", "A12"), other ASCII ("VCCO_33", "V+",
+    // "A-3", "07"), repeated names (the highest pin number keeps its net). The same pins with one
+    // name outside ASCII go the general way; both must list the shared keys alike, in key order.
+    const std::vector<std::string> shapes = {"GND", "VCCO_33", "V+", "A-3", "07", "7", "A12", "a12", "VCCO_4", "IO_L1P", "N/A", ""};
+    std::vector<std::pair<std::string, std::string>> named;
+    std::vector<std::string> pinRefs;
+    std::vector<std::pair<std::string, std::vector<std::string>>> netList;
+    for (int pin = 1; pin <= 60; ++pin) {
+        named.push_back({std::to_string(pin), shapes[static_cast<std::size_t>(pin * 7) % shapes.size()]});
+        netList.push_back({"N" + std::to_string((pin * 13) % 17), {"U1-" + std::to_string(pin)}});
+    }
+    auto pinsWith = [&](const std::vector<std::pair<std::string, std::string>>& names) {
+        const PartTable parts = makeParts({{"U1", {}}});
+        const PinNameTable pinNames = makePinNames({{"U1", names}});
+        const NetTable nets = makeNets(netList);
+        const Schematic s = merge(parts, pinNames, nets, Variant::Show);
+        std::vector<std::pair<std::string, std::string>> pins;
+        for (const ComponentPin& pin : s.pinsOf(s.Components.front())) pins.push_back({std::string(pin.key()), std::string(nets.name(pin.net()))});
+        return pins;
+    };
+    const auto ascii = pinsWith(named);
+    auto withOther = named;
+    withOther[0].second = "\xC3\xA9";  // pin 1 is named with a letter outside ASCII
+    auto general = pinsWith(withOther);
+    std::erase_if(general, [](const auto& pin) { return pin.first == "\xC3\xA9"; });
+    auto asciiWithoutPin1 = pinsWith([&] {
+        auto names = named;
+        names.erase(names.begin());
+        return names;
+    }());
+    EXPECT_EQ(general, asciiWithoutPin1);
+
+    // Keys in key order, one per name; a name of several pins takes the net of its highest pin.
+    std::vector<std::string_view> keys;
+    for (const auto& [key, net] : ascii) keys.push_back(key);
+    std::vector<std::string_view> sorted = keys;
+    sortInKeyOrder(sorted);
+    EXPECT_EQ(keys, sorted);
+    EXPECT_EQ(std::set<std::string_view>(keys.begin(), keys.end()).size(), keys.size());
+    std::map<std::string, std::pair<int, std::string>> highest;  // key -> (pin, net)
+    for (const auto& [number, name] : named) {
+        const std::string key = name.empty() || name == "N/A" ? number : name;
+        const int pin = std::stoi(number);
+        if (!highest.count(key) || highest[key].first < pin) highest[key] = {pin, "N" + std::to_string((pin * 13) % 17)};
+    }
+    for (const auto& [key, net] : ascii) EXPECT_EQ(net, highest.at(key).second) << key;
 }
 
 TEST(Merge, AttributesAndEmptyTables) {
