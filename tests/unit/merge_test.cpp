@@ -94,52 +94,57 @@ TEST(Merge, DesignatorsWithDashesTakeTheirOwnPins) {
 }
 
 TEST(Merge, EveryShapeOfPinKeysSortsAsTheGeneralPath) {
-    // One part's pins named in every shape: simple ("GND", "A12"), other ASCII ("VCCO_33", "V+",
-    // "A-3", "07"), repeated names (the highest pin number keeps its net). The same pins with one
-    // name outside ASCII go the general way; both must list the shared keys alike, in key order.
-    const std::vector<std::string> shapes = {"GND", "VCCO_33", "V+", "A-3", "07", "7", "A12", "a12", "VCCO_4", "IO_L1P", "N/A", ""};
-    std::vector<std::pair<std::string, std::string>> named;
-    std::vector<std::string> pinRefs;
-    std::vector<std::pair<std::string, std::vector<std::string>>> netList;
-    for (int pin = 1; pin <= 60; ++pin) {
-        named.push_back({std::to_string(pin), shapes[static_cast<std::size_t>(pin * 7) % shapes.size()]});
-        netList.push_back({"N" + std::to_string((pin * 13) % 17), {"U1-" + std::to_string(pin)}});
-    }
-    auto pinsWith = [&](const std::vector<std::pair<std::string, std::string>>& names) {
-        const PartTable parts = makeParts({{"U1", {}}});
-        const PinNameTable pinNames = makePinNames({{"U1", names}});
-        const NetTable nets = makeNets(netList);
-        const Schematic s = merge(parts, pinNames, nets, Variant::Show);
-        std::vector<std::pair<std::string, std::string>> pins;
-        for (const ComponentPin& pin : s.pinsOf(s.Components.front())) pins.push_back({std::string(pin.key()), std::string(nets.name(pin.net()))});
-        return pins;
+    // One part's pins named in one family of shapes: simple keys only ("GND", "A12", numbers),
+    // or other ASCII too ("VCCO_33", "V+", "A-3", "07"); repeated names (the highest pin number
+    // keeps its net). The same pins with one name outside ASCII go the general way; both must
+    // list the shared keys alike, in key order.
+    const std::vector<std::vector<std::string>> families = {
+        {"GND", "7", "A12", "a12", "VCC", "N/A", "", "B2", "A1"},
+        {"GND", "VCCO_33", "V+", "A-3", "07", "7", "A12", "a12", "VCCO_4", "IO_L1P", "N/A", ""},
     };
-    const auto ascii = pinsWith(named);
-    auto withOther = named;
-    withOther[0].second = "\xC3\xA9";  // pin 1 is named with a letter outside ASCII
-    auto general = pinsWith(withOther);
-    std::erase_if(general, [](const auto& pin) { return pin.first == "\xC3\xA9"; });
-    auto asciiWithoutPin1 = pinsWith([&] {
-        auto names = named;
-        names.erase(names.begin());
-        return names;
-    }());
-    EXPECT_EQ(general, asciiWithoutPin1);
+    for (const std::vector<std::string>& shapes : families) {
+        std::vector<std::pair<std::string, std::string>> named;
+        std::vector<std::pair<std::string, std::vector<std::string>>> netList;
+        for (int pin = 1; pin <= 60; ++pin) {
+            named.push_back({std::to_string(pin), shapes[static_cast<std::size_t>(pin * 7) % shapes.size()]});
+            netList.push_back({"N" + std::to_string((pin * 13) % 61), {"U1-" + std::to_string(pin)}});
+        }
+        netList.push_back({"X", {"U1-61"}});  // unnamed here: listed as "61"
+        auto pinsWith = [&](const std::vector<std::pair<std::string, std::string>>& names) {
+            const PartTable parts = makeParts({{"U1", {}}});
+            const PinNameTable pinNames = makePinNames({{"U1", names}});
+            const NetTable nets = makeNets(netList);
+            const Schematic s = merge(parts, pinNames, nets, Variant::Show);
+            std::vector<std::pair<std::string, std::string>> pins;
+            for (const ComponentPin& pin : s.pinsOf(s.Components.front())) {
+                pins.push_back({std::string(pin.key()), std::string(nets.name(pin.net()))});
+            }
+            return pins;
+        };
+        auto fast = pinsWith(named);
+        auto withOther = named;
+        withOther.push_back({"61", "\xC3\xA9"});  // pin 61 named with a letter outside ASCII
+        auto general = pinsWith(withOther);
+        std::erase_if(general, [](const auto& pin) { return pin.first == "\xC3\xA9"; });
+        std::erase_if(fast, [](const auto& pin) { return pin.first == "61"; });
+        EXPECT_EQ(general, fast) << shapes[1];
 
-    // Keys in key order, one per name; a name of several pins takes the net of its highest pin.
-    std::vector<std::string_view> keys;
-    for (const auto& [key, net] : ascii) keys.push_back(key);
-    std::vector<std::string_view> sorted = keys;
-    sortInKeyOrder(sorted);
-    EXPECT_EQ(keys, sorted);
-    EXPECT_EQ(std::set<std::string_view>(keys.begin(), keys.end()).size(), keys.size());
-    std::map<std::string, std::pair<int, std::string>> highest;  // key -> (pin, net)
-    for (const auto& [number, name] : named) {
-        const std::string key = name.empty() || name == "N/A" ? number : name;
-        const int pin = std::stoi(number);
-        if (!highest.count(key) || highest[key].first < pin) highest[key] = {pin, "N" + std::to_string((pin * 13) % 17)};
+        // Keys in key order, one per name; a name of several pins takes the net of its highest pin.
+        std::vector<std::string_view> keys;
+        for (const auto& [key, net] : fast) keys.push_back(key);
+        std::vector<std::string_view> sorted = keys;
+        sortInKeyOrder(sorted);
+        EXPECT_EQ(keys, sorted);
+        EXPECT_EQ(std::set<std::string_view>(keys.begin(), keys.end()).size(), keys.size());
+        std::map<std::string, std::pair<int, std::string>> highest;  // key -> (pin, net)
+        for (const auto& [number, name] : named) {
+            const std::string key = name.empty() || name == "N/A" ? number : name;
+            const int pin = std::stoi(number);
+            if (!highest.count(key) || highest[key].first < pin) highest[key] = {pin, "N" + std::to_string((pin * 13) % 61)};
+        }
+        EXPECT_EQ(fast.size(), highest.size());
+        for (const auto& [key, net] : fast) EXPECT_EQ(net, highest.at(key).second) << key;
     }
-    for (const auto& [key, net] : ascii) EXPECT_EQ(net, highest.at(key).second) << key;
 }
 
 TEST(Merge, AttributesAndEmptyTables) {
