@@ -8,9 +8,10 @@
 // The general way, for keys outside ASCII, sorts by pin order, keeps the last entry of each key
 // and sorts those by the key-order comparator.
 //
-// What the ASCII path gains (bench_merge_writer, pro tables, where most parts have such names;
-// the merge with the pin assignment, medians): L 133 -> 107 ms, XL 651 -> 574 ms. The simple
-// path: pads tables, L 58 -> 45 ms, XL 452 -> 371 ms against the general way.
+// What the two gain against the general way alone (bench_merge_writer, the merge with the pin
+// assignment, medians; the same build with winners() taking the general way): pads tables (all
+// keys simple) L 69 -> 54 ms, XL 385 -> 302 ms; pro tables (most parts named "VCCO_33" and
+// the like) L 125 -> 100 ms, XL 698 -> 534 ms.
 // Held equal to the general way by Merge.EveryShapeOfPinKeysSortsAsTheGeneralPath (each shape
 // beside the same keys with one outside ASCII) and by the e2e cases.
 #include "schematic/pin_key_order.h"
