@@ -132,21 +132,26 @@ PinAssignment::PinAssignment(const PartTable& parts, const NetTable& nets) {
     // those that the ranges before it hold.
     const std::vector<std::size_t> bounds = rankRanges(nets, netsInKeyOrder_, std::min<std::size_t>(threadCount(), 4));
     const std::size_t ranges = bounds.size() - 1;
-    std::vector<std::vector<uint32_t>> next(ranges, std::vector<uint32_t>(parts.size(), 0));
-    std::vector<std::function<void()>> counting;
-    for (std::size_t range = 0; range < ranges; ++range) {
-        counting.emplace_back([&, range] {
-            std::vector<uint32_t>& counts = next[range];
-            for (std::size_t rank = bounds[range]; rank < bounds[range + 1]; ++rank) {
-                const uint32_t net = netsInKeyOrder_[rank];
-                const Owner* owner = owners.data() + nets.firstPinOf(net);
-                for (std::size_t k = 0; k < nets.pins(net).size(); ++k) {
-                    if (owner[k].part != TextIndex::kNone) ++counts[owner[k].part];
+    // Calls visit(range, rank, the owners of the net's pins, the net's pins) for every net, the
+    // ranges at the same time.
+    auto inRanges = [&](const auto& visit) {
+        std::vector<std::function<void()>> tasks;
+        for (std::size_t range = 0; range < ranges; ++range) {
+            tasks.emplace_back([&, range] {
+                for (std::size_t rank = bounds[range]; rank < bounds[range + 1]; ++rank) {
+                    const uint32_t net = netsInKeyOrder_[rank];
+                    visit(range, static_cast<uint32_t>(rank), owners.data() + nets.firstPinOf(net), nets.pins(net));
                 }
-            }
-        });
-    }
-    runTasks(counting);
+            });
+        }
+        runTasks(tasks);
+    };
+    std::vector<std::vector<uint32_t>> next(ranges, std::vector<uint32_t>(parts.size(), 0));
+    inRanges([&](std::size_t range, uint32_t, const Owner* netOwners, std::span<const PinRef> netPins) {
+        for (std::size_t k = 0; k < netPins.size(); ++k) {
+            if (netOwners[k].part != TextIndex::kNone) ++next[range][netOwners[k].part];
+        }
+    });
     firstUse_.assign(parts.size() + 1, 0);
     for (std::size_t part = 0; part < parts.size(); ++part) {
         uint32_t at = firstUse_[part];
@@ -156,35 +161,25 @@ PinAssignment::PinAssignment(const PartTable& parts, const NetTable& nets) {
     uses_.resize(firstUse_.back());
 
     std::vector<Arena> derived(ranges);
-    std::vector<std::function<void()>> placing;
-    for (std::size_t range = 0; range < ranges; ++range) {
-        placing.emplace_back([&, range] {
-            std::vector<uint32_t>& at = next[range];
-            for (std::size_t rank = bounds[range]; rank < bounds[range + 1]; ++rank) {
-                const uint32_t net = netsInKeyOrder_[rank];
-                const Owner* netOwners = owners.data() + nets.firstPinOf(net);
-                const std::span<const PinRef> netPins = nets.pins(net);
-                for (std::size_t k = 0; k < netPins.size(); ++k) {
-                    const Owner& owner = netOwners[k];
-                    if (owner.part == TextIndex::kNone) continue;
-                    const PinRef& pin = netPins[k];
-                    std::string_view number = pin.pin();
-                    if (owner.length < pin.designator().size()) {
-                        // Owned by a shorter designator: the pin number is the rest of the
-                        // designator, a "-" and the pin.
-                        const std::string_view rest = pin.designator().substr(owner.length + 1);
-                        char* text = derived[range].allocateBytes(rest.size() + 1 + pin.pin().size());
-                        std::memcpy(text, rest.data(), rest.size());
-                        text[rest.size()] = '-';
-                        std::memcpy(text + rest.size() + 1, pin.pin().data(), pin.pin().size());
-                        number = std::string_view(text, rest.size() + 1 + pin.pin().size());
-                    }
-                    uses_[at[owner.part]++] = PinUse(number, static_cast<uint32_t>(rank));
-                }
+    inRanges([&](std::size_t range, uint32_t rank, const Owner* netOwners, std::span<const PinRef> netPins) {
+        for (std::size_t k = 0; k < netPins.size(); ++k) {
+            const Owner& owner = netOwners[k];
+            if (owner.part == TextIndex::kNone) continue;
+            const PinRef& pin = netPins[k];
+            std::string_view number = pin.pin();
+            if (owner.length < pin.designator().size()) {
+                // Owned by a shorter designator: the pin number is the rest of the designator, a
+                // "-" and the pin.
+                const std::string_view rest = pin.designator().substr(owner.length + 1);
+                char* text = derived[range].allocateBytes(rest.size() + 1 + pin.pin().size());
+                std::memcpy(text, rest.data(), rest.size());
+                text[rest.size()] = '-';
+                std::memcpy(text + rest.size() + 1, pin.pin().data(), pin.pin().size());
+                number = std::string_view(text, rest.size() + 1 + pin.pin().size());
             }
-        });
-    }
-    runTasks(placing);
+            uses_[next[range][owner.part]++] = PinUse(number, rank);
+        }
+    });
     for (Arena& texts : derived) arena_->adopt(std::move(texts));
 }
 
