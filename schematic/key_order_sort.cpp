@@ -4,18 +4,20 @@
 //
 //   - sets of simple keys — ASCII letters, then at most 18 ASCII digits ("R12", "GND", "7"): a
 //     component's pins, most designators — sort by a tuple that needs no decoding;
-//   - other ASCII keys (net names such as "N$12" or "+3V3") sort by their sort forms, byte
-//     strings that compare bytewise as the keys compare in key order, so that most comparisons
-//     end in the first sixteen bytes; a set of ASCII keys that mixes both shapes sorts each part
-//     its own way and merges the two runs by the comparator (on ASCII keys a total order).
+//   - other sets of ASCII keys (net names such as "N$12" or "+3V3", pin names such as
+//     "VCCO_33" beside "GND") sort by their sort forms, byte strings that compare bytewise as the
+//     keys compare in key order, so that most comparisons end in the first sixteen bytes. (A set
+//     that mixed both shapes used to sort each part its own way and merge the two runs by the
+//     comparator; the merge cost more than the tuples saved: net names 8.9 -> 7.1 ms, and the
+//     pro merge L 125 -> 105 ms in bench_merge_writer.)
 //
 // Every other set takes the general path: bytewise first, then a merge sort by the comparator
 // (schematic/safe_sort.h), whose result depends only on the set of keys.
 //
 // Measured on the keys of the generated L board, one thread (bench/key_order_perftest.cpp, which
 // also checks that both give the same order): the 50,000 designators sort 6.0 times faster than
-// by the general path, the 53,861 net names 3.0 times, the pin numbers of each part (323,743 in
-// 49,760 sets) 1.6 times.
+// by the general path, the 53,861 net names 4.8 times, the pin numbers of each part (323,743 in
+// 49,760 sets) 2.8 times.
 //
 // Kept equal to the general order by tests/unit/key_order_test.cpp (KeyOrderSimpleKeys.*,
 // KeyOrderAsciiSortForm.*, KeyOrder.SortsDocumentKeys) and by fuzz/key_order_fuzz.cpp, which
@@ -105,6 +107,9 @@ void appendAsciiSortForm(std::string_view key, std::string& out) {
     out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
+namespace {
+
+// The first eight bytes of a text as a big-endian number (zeros past its end).
 uint64_t headOf(std::string_view text) {
     uint64_t head = 0;
     const std::size_t n = std::min<std::size_t>(text.size(), 8);
@@ -120,8 +125,6 @@ bool isAscii(std::string_view text) {
     }
     return true;
 }
-
-namespace {
 
 // Any keys: bytewise first, a total order, so that the merge sort by the comparator starts from
 // an order that depends only on the set of keys.
@@ -142,18 +145,8 @@ void KeyOrderSorter::sort(std::span<const std::string_view> keys, std::vector<ui
         key_order_detail::sortAnyKeys(keys, order);
         return;
     }
-    // ASCII keys, of which some are not simple: the simple ones by their tuples, the others by
-    // their sort forms, then the two runs merged (on ASCII keys the key order is a total order).
-    const auto firstOther = std::stable_partition(order.begin(), order.end(), [&](uint32_t at) {
-        return key_order_detail::splitSimpleKey(keys[at], simple_[at]);
-    });
-    std::sort(order.begin(), firstOther,
-              [&](uint32_t x, uint32_t y) { return key_order_detail::simpleKeyLess(simple_[x], simple_[y]); });
-    others_.assign(firstOther, order.end());
-    sortAsciiKeys(keys, others_);
-    std::copy(others_.begin(), others_.end(), firstOther);
-    std::inplace_merge(order.begin(), firstOther, order.end(),
-                       [&](uint32_t x, uint32_t y) { return compareKeyOrder(keys[x], keys[y]) < 0; });
+    // ASCII keys, of which some are not simple: all of them by their sort forms.
+    sortAsciiKeys(keys, order);
 }
 
 // Simple keys: one sort by the tuple, which is the key order for them.

@@ -44,10 +44,6 @@ inline bool simpleKeyLess(const SimpleKey& a, const SimpleKey& b) { return compa
 // Appends the sort form of a key made of ASCII characters only: two such keys compare bytewise
 // by their sort forms exactly as they compare in key order.
 void appendAsciiSortForm(std::string_view key, std::string& out);
-bool isAscii(std::string_view text);
-// The first eight bytes of a text as a big-endian number (zeros past its end): compares as the
-// bytes do, as far as they go.
-uint64_t headOf(std::string_view text);
 
 }  // namespace key_order_detail
 
@@ -69,7 +65,6 @@ private:
         uint32_t key;
     };
     BlockVector<key_order_detail::SimpleKey> simple_;
-    std::vector<uint32_t> others_;
     std::string forms_;
     BlockVector<Form> sortedForms_;
 };
