@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 #include "readers/xlsx/cell_text.h"
+#include "readers/xlsx/number_format.h"
+#include "readers/xlsx/number_text.h"
 #include "readers/xlsx/string_escapes.h"
 
 namespace wirebrief::xlsx {
@@ -92,6 +98,26 @@ TEST(XlsxCellText, Numbers) {
         {"n", "45322", "yyyy\\-mm\\-dd", "2024-01-31"},
     };
     for (const TextCase& c : cases) EXPECT_EQ(cellText(c), c.expected) << c.value << " " << (c.format ? c.format : "");
+}
+
+// Whole numbers take a shorter way under no format, General and "0": each value, the ones
+// beside the bounds of that way among them, reads as reading it as a number and formatting that.
+TEST(XlsxCellText, WholeNumbersReadAsTheGeneralWay) {
+    std::vector<std::string> values = {"0", "1", "9", "10", "99", "100", "12345", "999999999", "1000000000",
+                                       "4294967295", "9999999999", "10000000000", "12345678901", "99999999999",
+                                       "123456789012345", "007", "00", "01", "-5", "+5", "1.0", "1e3", "0000000001"};
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 2000; ++i) values.push_back(std::to_string(random() >> (random() % 64)));
+    for (const char* code : {static_cast<const char*>(nullptr), "General", "0"}) {
+        for (const std::string& value : values) {
+            double number = 0;
+            ASSERT_TRUE(parseDecimalNumber(value, number)) << value;
+            const std::string general = generalNumberText(number);
+            const std::string expected =
+                code == nullptr ? general : applyFormatCode(code, CellValue{true, number, general}, false);
+            EXPECT_EQ(cellText({"n", value.c_str(), code, ""}), expected) << value << " " << (code ? code : "none");
+        }
+    }
 }
 
 TEST(XlsxCellText, DatesBecomeSerialNumbersInTheWorkbooksDateSystem) {
