@@ -192,7 +192,7 @@ XmlSubsetTokenizer::XmlSubsetTokenizer(XmlHandler& handler, std::string_view err
     attach(handler_, this);
 }
 
-const char* XmlSubsetTokenizer::skipSpace(const char* p, const char* end, unsigned long& lines) {
+const char* XmlSubsetTokenizer::skipMoreSpace(const char* p, const char* end, unsigned long& lines) {
     for (; p < end; ++p) {
         std::uint8_t kind = kSpaceBytes[byteAt(p)];
         if (kind == kBlank) continue;
@@ -202,7 +202,7 @@ const char* XmlSubsetTokenizer::skipSpace(const char* p, const char* end, unsign
     return p;
 }
 
-const char* XmlSubsetTokenizer::readName(const char* p, const char* end, std::size_t& prefixLength, bool& more) {
+inline const char* XmlSubsetTokenizer::readName(const char* p, const char* end, std::size_t& prefixLength, bool& more) {
     const char* start = p;
     prefixLength = 0;
     more = false;

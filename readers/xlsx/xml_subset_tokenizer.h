@@ -117,8 +117,14 @@ private:
         return Step::Refused;
     }
 
-    // Skips white space, counting line ends into `lines`.
-    static const char* skipSpace(const char* p, const char* end, unsigned long& lines);
+    // Skips white space, counting line ends into `lines`. Between the parts of a tag there is
+    // mostly none or one blank: those take no call (every white space byte is below "!").
+    static const char* skipSpace(const char* p, const char* end, unsigned long& lines) {
+        if (p < end && *p == ' ') ++p;
+        if (p == end || static_cast<unsigned char>(*p) > ' ') return p;
+        return skipMoreSpace(p, end, lines);
+    }
+    static const char* skipMoreSpace(const char* p, const char* end, unsigned long& lines);
 
     // A qualified name of the subset at p: its end, or nullptr when it is none (refused) or
     // reaches `end` (more bytes needed, `more` set).
