@@ -1,10 +1,7 @@
 // The order of one part's pins (pin_key_order.h): the keys are put in key order once, by the
-// sorter's paths for their shapes (schematic/key_order_sort.h), and each entry takes its key's
-// place as a rank; then one sort by rank and, within a key, pin order, after which the last
-// entry of each key wins.
+// sorter's paths for their shapes (schematic/key_order_sort.h); then one pass over each run of
+// equal keys keeps the entry last in pin order.
 #include "schematic/pin_key_order.h"
-
-#include <algorithm>
 
 namespace wirebrief {
 
@@ -20,17 +17,14 @@ const std::vector<uint32_t>& PinKeyOrder::winners(std::span<const PinEntry> entr
     keys_.clear();
     for (const PinEntry& entry : entries) keys_.push_back(entry.key);
     sorter_.sort(keys_, order_);
-    // Each entry's rank: its key's place in key order (equal keys stand side by side).
-    rank_.resize(entries.size());
+    // Equal keys stand side by side in key order: of each run, the entry last in pin order wins.
     for (std::size_t i = 0; i < order_.size(); ++i) {
-        rank_[order_[i]] = i > 0 && keys_[order_[i]] == keys_[order_[i - 1]] ? rank_[order_[i - 1]] : static_cast<uint32_t>(i);
-    }
-    std::sort(order_.begin(), order_.end(), [&](uint32_t x, uint32_t y) {
-        return rank_[x] != rank_[y] ? rank_[x] < rank_[y] : pinEntryLess(entries[x], entries[y]);
-    });
-    for (std::size_t i = 0; i < order_.size(); ++i) {
-        if (i + 1 < order_.size() && rank_[order_[i + 1]] == rank_[order_[i]]) continue;
-        winners_.push_back(order_[i]);
+        const uint32_t at = order_[i];
+        if (i == 0 || keys_[at] != keys_[order_[i - 1]]) {
+            winners_.push_back(at);
+        } else if (!pinEntryLess(entries[at], entries[winners_.back()])) {
+            winners_.back() = at;
+        }
     }
     return winners_;
 }

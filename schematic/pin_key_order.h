@@ -34,7 +34,6 @@ public:
 private:
     std::vector<std::string_view> keys_;
     std::vector<uint32_t> order_;
-    std::vector<uint32_t> rank_;
     std::vector<uint32_t> winners_;
     KeyOrderSorter sorter_;
 };
