@@ -1,7 +1,9 @@
 #include "schematic/merge.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
+#include <ranges>
 
 #include "base/parallel.h"
 #include "schematic/key_order.h"
@@ -69,12 +71,19 @@ Schematic mergeSchematic(const PartTable& parts, const PinNameTable& pinNames, c
     const auto hidden = [&](uint32_t part) { return variant == Variant::Hide && parts.attributes(part).Depop.value_or(false); };
     std::vector<std::function<void()>> tasks;
     tasks.emplace_back([&] { designatorOrder = keyOrderPermutation(parts.designators()); });
+    // Slices of about as many pins each: large parts often stand together in the table, and a
+    // slice of them would run on long after the others.
     const std::size_t slices = sliceCount();
+    std::vector<uint32_t> bounds(slices + 1, static_cast<uint32_t>(parts.size()));
+    for (std::size_t slice = 0; slice < slices; ++slice) {
+        const std::size_t firstUse = assignment.useCount() * slice / slices;
+        bounds[slice] = *std::ranges::partition_point(std::views::iota(uint32_t{0}, static_cast<uint32_t>(parts.size())),
+                                                      [&](uint32_t part) { return assignment.firstUseOf(part) < firstUse; });
+    }
     for (std::size_t slice = 0; slice < slices; ++slice) {
         tasks.emplace_back([&, slice] {
             PinBuilder builder(parts, pinNames, assignment, schematic.NetOrder, schematic.Pins);
-            const std::size_t begin = parts.size() * slice / slices, end = parts.size() * (slice + 1) / slices;
-            for (std::size_t part = begin; part < end; ++part) {
+            for (std::size_t part = bounds[slice]; part < bounds[slice + 1]; ++part) {
                 if (!hidden(static_cast<uint32_t>(part))) pinCounts[part] = builder.build(static_cast<uint32_t>(part));
             }
         });
