@@ -54,6 +54,10 @@ TEST(ScalarStyle, NumbersAndTimestamps) {
         // Integers: decimal, hexadecimal, octal, binary; "_" ignored; within 64 bits.
         {"1", "k: \"1\"\n"},
         {"0603", "k: \"0603\"\n"},
+        {"0", "k: \"0\"\n"},
+        {"0000000000000000000000000000000000000000012", "k: \"0000000000000000000000000000000000000000012\"\n"},
+        {"12A", "k: 12A\n"},  // digits first, then the pass over the rest
+        {"12:", "k: '12:'\n"},
         {"0805", "k: \"0805\"\n"},
         {"-12", "k: \"-12\"\n"},
         {"+7", "k: \"+7\"\n"},
