@@ -139,7 +139,8 @@ Ending readPro(RunState& run) {
     const Result<FileContent>* content = nullptr;
     std::string_view warning;
     bool preCheckOutOfMemory = false;
-    auto netlistText = [&]() -> const Result<FileContent>& {
+    // The netlist's bytes; nothing when the pre-check ran out of memory.
+    auto netlistText = [&]() -> const FileContent* {
         std::call_once(netlistRead, [&] {
             if (preCheckBeside) {
                 try {
@@ -151,8 +152,7 @@ Ending readPro(RunState& run) {
             }
             content = &run.files.read(*netlist);
         });
-        static const Result<FileContent> kNotRead = fail(std::string(kOutOfMemory));
-        return content != nullptr ? *content : kNotRead;
+        return content != nullptr && *content ? &content->value() : nullptr;
     };
     std::optional<Result<PartTable>> parts;
     std::optional<Result<PinNameTable>> pinNames;
@@ -160,10 +160,10 @@ Ending readPro(RunState& run) {
     const std::function<void()> tasks[] = {
         [&] { parts.emplace(parseBOM(*bom)); },
         [&] {
-            if (const Result<FileContent>& text = netlistText()) pinNames.emplace(parseProPinNames(text->text()));
+            if (const FileContent* text = netlistText()) pinNames.emplace(parseProPinNames(text->text()));
         },
         [&] {
-            if (const Result<FileContent>& text = netlistText()) nets.emplace(parseProNets(text->text()));
+            if (const FileContent* text = netlistText()) nets.emplace(parseProNets(text->text()));
         },
     };
     runTasks(tasks);
