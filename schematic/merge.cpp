@@ -1,9 +1,7 @@
 #include "schematic/merge.h"
 
-#include <algorithm>
 #include <functional>
 #include <optional>
-#include <ranges>
 
 #include "base/parallel.h"
 #include "schematic/key_order.h"
@@ -76,9 +74,18 @@ Schematic mergeSchematic(const PartTable& parts, const PinNameTable& pinNames, c
     const std::size_t slices = sliceCount();
     std::vector<uint32_t> bounds(slices + 1, static_cast<uint32_t>(parts.size()));
     for (std::size_t slice = 0; slice < slices; ++slice) {
+        // The first part whose uses begin at or after the slice's share.
         const std::size_t firstUse = assignment.useCount() * slice / slices;
-        bounds[slice] = *std::ranges::partition_point(std::views::iota(uint32_t{0}, static_cast<uint32_t>(parts.size())),
-                                                      [&](uint32_t part) { return assignment.firstUseOf(part) < firstUse; });
+        uint32_t low = 0, high = static_cast<uint32_t>(parts.size());
+        while (low < high) {
+            const uint32_t middle = low + (high - low) / 2;
+            if (assignment.firstUseOf(middle) < firstUse) {
+                low = middle + 1;
+            } else {
+                high = middle;
+            }
+        }
+        bounds[slice] = low;
     }
     for (std::size_t slice = 0; slice < slices; ++slice) {
         tasks.emplace_back([&, slice] {
