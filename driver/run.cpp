@@ -18,6 +18,7 @@
 #include "readers/bom.h"
 #include "readers/pro_netlist.h"
 #include "readers/standard_netlist.h"
+#include "schematic/key_order.h"
 
 namespace wirebrief {
 namespace {
@@ -40,6 +41,7 @@ struct RunState {
     std::optional<PartTable> parts;
     std::optional<PinNameTable> pinNames;
     std::optional<NetTable> nets;
+    std::optional<std::vector<uint32_t>> netsInKeyOrder;  // when a reader had time to sort them
     // What the logger names if memory runs out: the current step's prefix.
     std::string_view stage = "Run Error: ";
 };
@@ -164,6 +166,8 @@ Ending readPro(RunState& run) {
         },
         [&] {
             if (const FileContent* text = netlistText()) nets.emplace(parseProNets(text->text()));
+            // The nets go in key order here, off the workbook's path.
+            if (nets && *nets) run.netsInKeyOrder = keyOrderPermutation(nets->value().names());
         },
     };
     runTasks(tasks);
@@ -235,7 +239,7 @@ int run(const std::vector<std::string>& args, RunState& run) {
     if (Ending end = run.mode == "pads" ? readPads(run) : readPro(run)) return *end;
 
     run.stage = "Run Report Error: ";
-    PinAssignment assignment(*run.parts, *run.nets);
+    PinAssignment assignment(*run.parts, *run.nets, std::move(run.netsInKeyOrder));
     writeLines(formatRunReport(run.projectName, run.mode, run.parts->size(), run.nets->size(),
                                unmatchedPartWarnings(*run.parts, assignment)));
     run.stage = run.variant == Variant::Hide ? "YAML Error for variant hide: " : "YAML Error for variant show: ";

@@ -96,7 +96,8 @@ std::vector<std::size_t> rankRanges(const NetTable& nets, const std::vector<uint
 
 }  // namespace
 
-PinAssignment::PinAssignment(const PartTable& parts, const NetTable& nets) {
+PinAssignment::PinAssignment(const PartTable& parts, const NetTable& nets,
+                             std::optional<std::vector<uint32_t>> netsInKeyOrder) {
     // The owner of every pin of the table, in slices on every thread, while the nets are sorted.
     // Most designators are parts themselves; the prefixes are looked up afterwards, only for
     // designators that are not and hold a "-".
@@ -104,7 +105,11 @@ PinAssignment::PinAssignment(const PartTable& parts, const NetTable& nets) {
     BlockVector<Owner> owners(pins.size());
     constexpr uint32_t kPending = TextIndex::kNone - 1;
     std::vector<std::function<void()>> tasks;
-    tasks.emplace_back([&] { netsInKeyOrder_ = keyOrderPermutation(nets.names()); });
+    if (netsInKeyOrder) {
+        netsInKeyOrder_ = std::move(*netsInKeyOrder);
+    } else {
+        tasks.emplace_back([&] { netsInKeyOrder_ = keyOrderPermutation(nets.names()); });
+    }
     const std::size_t slices = sliceCount();
     for (std::size_t slice = 0; slice < slices; ++slice) {
         tasks.emplace_back([&, slice] {

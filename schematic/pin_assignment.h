@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -28,8 +29,10 @@ public:
         uint32_t netRank() const { return number(); }      // the net's position in netsInKeyOrder()
     };
 
-    // Both tables must outlive the assignment and stay unchanged.
-    PinAssignment(const PartTable& parts, const NetTable& nets);
+    // Both tables must outlive the assignment and stay unchanged. `netsInKeyOrder`, when the
+    // caller has it, is keyOrderPermutation(nets.names()); else the nets are sorted here.
+    PinAssignment(const PartTable& parts, const NetTable& nets,
+                  std::optional<std::vector<uint32_t>> netsInKeyOrder = std::nullopt);
 
     // The nets, by id, in key order of their names.
     const std::vector<uint32_t>& netsInKeyOrder() const { return netsInKeyOrder_; }
