@@ -59,8 +59,7 @@ std::string_view CellTextMaker::text(const CellInput& cell, std::string& scratch
         // An empty value is an empty text, and no format makes it anything else.
         if (cell.value.empty()) return {};
         std::optional<std::size_t> index = sharedIndex(cell.value);
-        const std::optional<std::string_view> shared = index ? strings_.find(*index) : std::nullopt;
-        const std::string_view text = shared ? *shared : cell.value;
+        std::string_view text = index && *index < strings_.size() ? strings_.at(*index) : cell.value;
         return formatText(text, cell.format, scratch);
     }
     if (type == "inlineStr") {

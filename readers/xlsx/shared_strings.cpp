@@ -8,24 +8,14 @@
 
 namespace wirebrief::xlsx {
 
-void SharedStrings::fillBeside() {
-    // The lists of blocks and index pieces never grow past what the memory budget allows, so
-    // with room for that many they never move while a reader looks into them.
-    blocks_.reserve(kMaxRetainedBytes / kBlockBytes + 1);
-    index_.reserve(kMaxRetainedBytes / (kIndexPiece * sizeof(Entry)) + 1);
-    progress_ = std::make_unique<Progress>();
-}
-
 bool SharedStrings::append(std::string_view text, MemoryBudget& budget) {
     if (count_ % kIndexPiece == 0) {
         if (!budget.take(kIndexPiece * sizeof(Entry))) return false;
-        if (progress_ && index_.size() == index_.capacity()) return false;  // the budget prevents it
         index_.emplace_back(new Entry[kIndexPiece]);
     }
     if (blocks_.empty() || text.size() > capacity_ - used_) {
         std::size_t size = std::max(kBlockBytes, text.size());
         if (!budget.take(size)) return false;
-        if (progress_ && blocks_.size() == blocks_.capacity()) return false;  // the budget prevents it
         blocks_.emplace_back(new char[size]);
         used_ = 0;
         capacity_ = size;
@@ -35,7 +25,6 @@ bool SharedStrings::append(std::string_view text, MemoryBudget& budget) {
     index_.back()[count_ % kIndexPiece] =
         Entry{static_cast<std::uint32_t>(blocks_.size() - 1), static_cast<std::uint32_t>(used_)};
     ++count_;
-    if (progress_) progress_->publish(count_);
     return true;
 }
 
@@ -94,16 +83,11 @@ private:
 
 }  // namespace
 
-Status readSharedStringsInto(SharedStrings& strings, ZipPackage& package, const ZipEntry& entry,
-                             MemoryBudget& budget, XmlReader reader) {
-    SharedStringsHandler handler(strings, budget);
-    return parseXmlPartWith(reader, package, entry, handler, entry.name + ": ");
-}
-
 Result<SharedStrings> readSharedStrings(ZipPackage& package, const ZipEntry& entry, MemoryBudget& budget,
                                         XmlReader reader) {
     SharedStrings strings;
-    Status parsed = readSharedStringsInto(strings, package, entry, budget, reader);
+    SharedStringsHandler handler(strings, budget);
+    Status parsed = parseXmlPartWith(reader, package, entry, handler, entry.name + ": ");
     if (!parsed) return fail(parsed.error());
     return strings;
 }

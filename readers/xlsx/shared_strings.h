@@ -3,17 +3,10 @@
 // after another in blocks that never move, with an index of fixed-size pieces, so the table
 // grows without copying and without a buffer that doubles: what it holds (capacity included)
 // is counted against the workbook's memory budget as it grows.
-//
-// One thread may fill the table while another looks texts up (fillBeside): a look-up of a text
-// that is not in yet waits for it, or for the end of the table.
 
-#include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,17 +20,9 @@ namespace wirebrief::xlsx {
 
 class SharedStrings {
 public:
-    // Of a complete table.
     std::size_t size() const { return count_; }
 
-    // The text at `index`; nothing when the table (once complete) has no such entry.
-    std::optional<std::string_view> find(std::size_t index) const {
-        const std::size_t available = progress_ ? progress_->availableFor(index) : count_;
-        if (index >= available) return std::nullopt;
-        return at(index);
-    }
-
-    // index < size(), or a text that find() has seen.
+    // index < size().
     std::string_view at(std::size_t index) const {
         const Entry& entry = entryAt(index);
         std::uint32_t begin = 0;
@@ -52,52 +37,7 @@ public:
     // would take passes the budget.
     bool append(std::string_view text, MemoryBudget& budget);
 
-    // Before the first append: from here on, texts are published to other threads as they are
-    // appended, and look-ups wait for them until finish().
-    void fillBeside();
-    // No more texts: look-ups past the end no longer wait.
-    void finish() {
-        if (progress_) progress_->finish();
-    }
-
 private:
-    // What a table filled beside its readers shares with them. One thread reads at a time.
-    class Progress {
-    public:
-        void publish(std::size_t count) {
-            published_.store(count);
-            wake();
-        }
-        void finish() {
-            finished_.store(true);
-            wake();
-        }
-        // The number of texts in, once it passes `index` or the table is complete.
-        std::size_t availableFor(std::size_t index) {
-            if (index < published_.load() || finished_.load()) return published_.load();
-            std::unique_lock lock(mutex_);
-            waiting_.store(true);
-            changed_.wait(lock, [&] { return index < published_.load() || finished_.load(); });
-            waiting_.store(false);
-            return published_.load();
-        }
-
-    private:
-        // The reader marks itself waiting before it checks under the lock, and the filler
-        // publishes before it checks the mark: either the reader sees the news or is woken.
-        void wake() {
-            if (!waiting_.load()) return;
-            std::lock_guard lock(mutex_);
-            changed_.notify_all();
-        }
-
-        std::atomic<std::size_t> published_{0};
-        std::atomic<bool> finished_{false};
-        std::atomic<bool> waiting_{false};
-        std::mutex mutex_;
-        std::condition_variable changed_;
-    };
-
     // Texts share blocks of this size; a longer one has a block of its own.
     static constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
     // Entries per piece of the index.
@@ -118,7 +58,6 @@ private:
     std::size_t count_ = 0;
     std::size_t used_ = 0;      // of the last block
     std::size_t capacity_ = 0;  // of the last block
-    std::unique_ptr<Progress> progress_;  // while filled beside its readers
 };
 
 // Each entry is its plain text followed by the texts of its rich-text runs (phonetic runs left
@@ -126,8 +65,5 @@ private:
 // errors begin with the part's name. Both readers give the same table or error.
 Result<SharedStrings> readSharedStrings(ZipPackage& package, const ZipEntry& entry, MemoryBudget& budget,
                                         XmlReader reader = XmlReader::FastPath);
-// The same, appending to `strings`.
-Status readSharedStringsInto(SharedStrings& strings, ZipPackage& package, const ZipEntry& entry,
-                             MemoryBudget& budget, XmlReader reader = XmlReader::FastPath);
 
 }  // namespace wirebrief::xlsx

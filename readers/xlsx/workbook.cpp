@@ -4,7 +4,6 @@
 #include "readers/text_ops.h"
 #include "readers/xlsx/compound_file.h"
 #include "readers/xlsx/path_clean.h"
-#include "readers/xlsx/shared_strings_beside.h"
 #include "readers/xlsx/sheet_name.h"
 #include "readers/xlsx/xml_stream.h"
 
@@ -196,23 +195,10 @@ Status Workbook::readRows(std::string_view sheetName, RowSink& sink) {
         }
     }
     if (found == nullptr || found->part == nullptr) return fail("sheet " + std::string(sheetName) + " does not exist");
-    auto readSheet = [&](const SharedStrings& strings) {
-        CellTextMaker texts(strings, date1904_);
-        return readSheetRows(*package_, *found->part, found->name, styles_, texts, sink);
-    };
-    if (!sharedStrings_) {
-        if (const ZipEntry* entry = package_->find(kSharedStringsPart)) {
-            SharedStrings strings;
-            Status read = readBesideSharedStrings(bytes_.text(), *package_, *entry, budget_, strings,
-                                                  [&] { return readSheet(strings); });
-            // Kept for the next sheet only when whole: else that one reads them again.
-            if (read) sharedStrings_ = std::move(strings);
-            return read;
-        }
-    }
     Status strings = loadSharedStrings();
     if (!strings) return strings;
-    return readSheet(*sharedStrings_);
+    CellTextMaker texts(*sharedStrings_, date1904_);
+    return readSheetRows(*package_, *found->part, found->name, styles_, texts, sink);
 }
 
 }  // namespace wirebrief::xlsx

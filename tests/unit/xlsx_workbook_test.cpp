@@ -112,15 +112,6 @@ TEST(XlsxWorkbook, ChecksTheFirstSheetAndSharedStringsWhileReadingThem) {
     ASSERT_TRUE(workbook) << workbook.error();
     EXPECT_EQ(firstRow(*workbook.value(), "First"), "error: zip: checksum error in entry \"xl/sharedStrings.xml\"");
 
-    // The shared strings are read beside the sheet, but their failure still comes first.
-    std::string bothDamaged = book.bytes();
-    testing::setZipField(bothDamaged, 4, ZipField::Crc, 1);
-    testing::setZipField(bothDamaged, 6, ZipField::Crc, 1);
-    workbook = Workbook::openBytes(bothDamaged);
-    ASSERT_TRUE(workbook) << workbook.error();
-    EXPECT_EQ(firstRow(*workbook.value(), "First"), "error: zip: checksum error in entry \"xl/sharedStrings.xml\"");
-    EXPECT_EQ(firstRow(*workbook.value(), "First"), "error: zip: checksum error in entry \"xl/sharedStrings.xml\"");
-
     std::string secondDamaged = book.bytes();
     testing::setZipField(secondDamaged, 5, ZipField::Crc, 1);
     EXPECT_EQ(openError(secondDamaged), "zip: checksum error in entry \"xl/worksheets/sheet2.xml\"");
@@ -236,23 +227,6 @@ TEST(XlsxWorkbook, ReadsSharedStrings) {
     EXPECT_EQ(firstRow(book), "0|1|2|3|4|5|7|6|0");
     book.part("xl/sharedStrings.xml", "<sst xmlns=\"" + std::string(testing::kMainNs) + "\"><si><t>x</si></sst>");
     EXPECT_EQ(firstRow(book), "error: xl/sharedStrings.xml: XML syntax error on line 1: mismatched tag");
-    book.rows("<row><c t=\"s\"><v>0</v></c></x>");  // a sheet that fails too
-    EXPECT_EQ(firstRow(book), "error: xl/sharedStrings.xml: XML syntax error on line 1: mismatched tag");
-}
-
-TEST(XlsxWorkbook, StringCellsWaitForStringsNotYetRead) {
-    // The strings are read while the sheet is: its first cell wants the last string, and the
-    // next one a string past the end, which is known only once the table is complete.
-    constexpr int kStrings = 200000;
-    std::vector<std::string> items;
-    for (int i = 0; i < kStrings; ++i) items.push_back("<t>s" + std::to_string(i) + "</t>");
-    WorkbookBuilder book;
-    book.part("xl/sharedStrings.xml", testing::sharedStringsXml(items))
-        .rows("<row><c t=\"s\"><v>199999</v></c><c t=\"s\"><v>200000</v></c><c t=\"s\"><v>7</v></c></row>");
-    auto workbook = Workbook::openBytes(book.bytes());
-    ASSERT_TRUE(workbook) << workbook.error();
-    EXPECT_EQ(firstRow(*workbook.value()), "s199999|200000|s7");
-    EXPECT_EQ(firstRow(*workbook.value()), "s199999|200000|s7");  // the table is kept for the next read
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "readers/bom.h"
 
@@ -226,29 +225,6 @@ TEST(XlsxSharedStrings, KeepsTextsInBlocksThatNeverMove) {
     for (const std::string& text : texts) ASSERT_TRUE(strings.append(text, budget));
     ASSERT_EQ(strings.size(), texts.size());
     for (std::size_t i = 0; i < texts.size(); ++i) ASSERT_EQ(strings.at(i), texts[i]) << i;
-}
-
-TEST(XlsxSharedStrings, LooksTextsUpWhileAnotherThreadFillsThem) {
-    SharedStrings strings;
-    strings.fillBeside();
-    MemoryBudget budget;
-    constexpr std::size_t kCount = 300000;  // several index pieces and blocks
-    auto textOf = [](std::size_t i) { return std::string(i % 50, static_cast<char>('a' + i % 26)) + std::to_string(i); };
-    std::jthread filler([&] {
-        for (std::size_t i = 0; i < kCount; ++i) ASSERT_TRUE(strings.append(textOf(i), budget));
-        strings.finish();
-    });
-    // Far ahead of the filler, then at its heels, then past the end.
-    ASSERT_EQ(strings.find(kCount - 1), textOf(kCount - 1));
-    for (std::size_t i = 0; i < kCount; i += 7) ASSERT_EQ(strings.find(i), textOf(i)) << i;
-    EXPECT_EQ(strings.find(kCount), std::nullopt);
-    filler.join();
-    EXPECT_EQ(strings.size(), kCount);
-
-    SharedStrings empty;
-    empty.fillBeside();
-    std::jthread finisher([&] { empty.finish(); });
-    EXPECT_EQ(empty.find(0), std::nullopt);
 }
 
 #if defined(__SANITIZE_ADDRESS__)
