@@ -57,6 +57,11 @@ TEST(ContentMarkers, ExactByteSearches) {
     EXPECT_TRUE(looksLikeStandardNetlist("a\0*NET*"s));
     EXPECT_TRUE(looksLikeStandardNetlist("*MISC*"));
     EXPECT_FALSE(looksLikeStandardNetlist("*net* *SIGNAL*"));
+    // Both markers of a test are looked for in one pass: a near miss or an overlap before one.
+    EXPECT_TRUE(looksLikeProNetlist("BEGIN_COMP BEGIN_BEGIN_NETS"));
+    EXPECT_TRUE(looksLikeStandardNetlist("**NET*"));
+    EXPECT_TRUE(looksLikeStandardNetlist("*MIS *NE *MISC*"));
+    EXPECT_FALSE(looksLikeStandardNetlist("*NET"));
 }
 
 std::vector<std::string> warningsFor(const PartTable& parts, const NetTable& nets) {
