@@ -71,10 +71,10 @@ void readNets(std::string_view content, NetTable& nets) {
     const std::string_view text = content.substr(marker);
     auto offset = [&](std::string_view piece) { return static_cast<std::size_t>(piece.data() - text.data()); };
 
-    // Every pin token holds one ".": their count bounds the pins (capped, so that text full of
-    // dots reserves nothing much).
+    // A pin token and the blank after it take at least four bytes: the section's size bounds
+    // the pins (capped, so that a long section reserves nothing much).
     constexpr std::size_t kMostPinsReserved = std::size_t{4} << 20;
-    nets.reserve(countOccurrences(text, "*SIGNAL*"), std::min(countByte(text, '.'), kMostPinsReserved));
+    nets.reserve(countOccurrences(text, "*SIGNAL*"), std::min(text.size() / 4 + 1, kMostPinsReserved));
     SignalHeaderFinder headers(text);
     SectionLineFinder sections(text);
     std::string_view header[2], next[2];
