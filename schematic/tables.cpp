@@ -40,8 +40,17 @@ void PinNameTable::endComponent() {
 }
 
 std::optional<std::string_view> PinNameTable::nameOf(std::span<const PinName> pins, std::string_view number) {
+    // Pin numbers are short: compared byte by byte in place, as std::string_view's order does,
+    // without a call to memcmp at every step of the search.
+    const auto before = [](std::string_view a, std::string_view b) {
+        const std::size_t common = std::min(a.size(), b.size());
+        for (std::size_t i = 0; i < common; ++i) {
+            if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+        }
+        return a.size() < b.size();
+    };
     const auto found = std::lower_bound(pins.begin(), pins.end(), number,
-                                        [](const PinName& pin, std::string_view wanted) { return pin.number() < wanted; });
+                                        [&](const PinName& pin, std::string_view wanted) { return before(pin.number(), wanted); });
     if (found == pins.end() || found->number() != number) return std::nullopt;
     return found->name();
 }

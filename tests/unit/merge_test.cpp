@@ -77,6 +77,19 @@ TEST(Merge, PinKeys) {
     EXPECT_EQ(flat.at("Q1").pins, (PinMapView{{"2", "N1"}}));
 }
 
+TEST(PinNameTable, NameOfFindsNumbersInByteOrder) {
+    // Prefixes of one another, letter case, and bytes above 0x7F, which order as unsigned.
+    const std::vector<std::string> numbers = {"1", "10", "1A", "2", "A", "a", "\x7F", "\xC3\xA9", "\xFF"};
+    std::vector<std::pair<std::string, std::string>> named;
+    for (const std::string& number : numbers) named.push_back({number, "name " + number});
+    const PinNameTable table = makePinNames({{"U1", named}});
+    const auto pins = table.pins(table.find("U1"));
+    for (const std::string& number : numbers) EXPECT_EQ(PinNameTable::nameOf(pins, number), "name " + number) << number;
+    for (const char* missing : {"", "0", "11", "1B", "\xC3", "\xC3\xA9\x80", "\xFF\xFF"}) {
+        EXPECT_EQ(PinNameTable::nameOf(pins, missing), std::nullopt) << missing;
+    }
+}
+
 TEST(Merge, OnePinInSeveralNetsKeepsTheLastNetInKeyOrder) {
     const PartTable parts = makeParts({{"U1", {}}});
     const NetTable nets = makeNets({{"N10", {"U1-1"}}, {"N2", {"U1-1"}}, {"A", {"U1-1", "U1-1"}}});
