@@ -98,7 +98,8 @@ std::vector<std::size_t> rankRanges(const NetTable& nets, const std::vector<uint
 
 PinAssignment::PinAssignment(const PartTable& parts, const NetTable& nets,
                              std::optional<std::vector<uint32_t>> netsInKeyOrder) {
-    // The owner of every pin of the table, in slices on every thread, while the nets are sorted.
+    // The owner of every pin of the table, in slices on every thread, while the nets are sorted
+    // (when the caller has not sorted them).
     // Most designators are parts themselves; the prefixes are looked up afterwards, only for
     // designators that are not and hold a "-".
     const std::span<const PinRef> pins = nets.allPins();
