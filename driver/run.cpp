@@ -41,7 +41,7 @@ struct RunState {
     std::optional<PartTable> parts;
     std::optional<PinNameTable> pinNames;
     std::optional<NetTable> nets;
-    std::optional<std::vector<uint32_t>> netsInKeyOrder;  // when a reader had time to sort them
+    std::optional<std::vector<uint32_t>> netsInKeyOrder;  // pro mode: sorted by the nets reader
     // What the logger names if memory runs out: the current step's prefix.
     std::string_view stage = "Run Error: ";
 };
