@@ -1,9 +1,32 @@
 // The order of one part's pins (pin_key_order.h): the keys are put in key order once, by the
 // sorter's paths for their shapes (schematic/key_order_sort.h); then one pass over each run of
 // equal keys keeps the entry last in pin order.
+//
+// Most parts' keys are plain pin numbers ("1", "2", ... "144"). Decimal numbers without leading
+// zeros stand in key order by their values, and two of them are the same key exactly when their
+// values are equal: those parts take one small sort by value and pin order, without the sorter.
+// What it gains, on the L board of bench/gen_boards.py (pads mode, callgrind): winners() 107 ->
+// NEW M instructions. Kept equal to the sorter's paths by the family of numbered pins in
+// tests/unit/merge_test.cpp (Merge.EveryShapeOfPinKeysSortsAsTheGeneralPath).
 #include "schematic/pin_key_order.h"
 
+#include <algorithm>
+
 namespace wirebrief {
+namespace {
+
+// A decimal number without leading zeros ("0", "7", "144") of at most 18 digits, read into `value`.
+bool readPlainNumber(std::string_view key, uint64_t& value) {
+    if (key.empty() || key.size() > 18 || (key[0] == '0' && key.size() > 1)) return false;
+    value = 0;
+    for (const char c : key) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<uint64_t>(c - '0');
+    }
+    return true;
+}
+
+}  // namespace
 
 bool pinEntryLess(const PinEntry& a, const PinEntry& b) {
     const int c = comparePinNumbers(a.num, b.num);
@@ -12,7 +35,26 @@ bool pinEntryLess(const PinEntry& a, const PinEntry& b) {
     return a.num.text < b.num.text;
 }
 
+bool PinKeyOrder::numberedWinners(std::span<const PinEntry> entries) {
+    numbered_.clear();
+    for (uint32_t at = 0; at < entries.size(); ++at) {
+        uint64_t value = 0;
+        if (!readPlainNumber(entries[at].key, value)) return false;
+        numbered_.push_back(NumberedEntry{value, at});
+    }
+    std::sort(numbered_.begin(), numbered_.end(), [&](const NumberedEntry& a, const NumberedEntry& b) {
+        return a.value != b.value ? a.value < b.value : pinEntryLess(entries[a.at], entries[b.at]);
+    });
+    // Of each run of one key, the last entry wins.
+    winners_.clear();
+    for (std::size_t i = 0; i < numbered_.size(); ++i) {
+        if (i + 1 == numbered_.size() || numbered_[i + 1].value != numbered_[i].value) winners_.push_back(numbered_[i].at);
+    }
+    return true;
+}
+
 const std::vector<uint32_t>& PinKeyOrder::winners(std::span<const PinEntry> entries) {
+    if (numberedWinners(entries)) return winners_;
     winners_.clear();
     keys_.clear();
     for (const PinEntry& entry : entries) keys_.push_back(entry.key);

@@ -32,6 +32,16 @@ public:
     const std::vector<uint32_t>& winners(std::span<const PinEntry> entries);
 
 private:
+    // A pin's key read as a decimal number, with its entry.
+    struct NumberedEntry {
+        uint64_t value;
+        uint32_t at;
+    };
+    // The winners when every key is a decimal number without leading zeros; false for any other
+    // set of keys.
+    bool numberedWinners(std::span<const PinEntry> entries);
+
+    std::vector<NumberedEntry> numbered_;
     std::vector<std::string_view> keys_;
     std::vector<uint32_t> order_;
     std::vector<uint32_t> winners_;
