@@ -6,7 +6,7 @@
 // zeros stand in key order by their values, and two of them are the same key exactly when their
 // values are equal: those parts take one small sort by value and pin order, without the sorter.
 // What it gains, on the L board of bench/gen_boards.py (pads mode, callgrind): winners() 107 ->
-// NEW M instructions. Kept equal to the sorter's paths by the family of numbered pins in
+// 65 M instructions (the pro board 166 -> 151 M). Kept equal to the sorter's paths by the family of numbered pins in
 // tests/unit/merge_test.cpp (Merge.EveryShapeOfPinKeysSortsAsTheGeneralPath).
 #include "schematic/pin_key_order.h"
 

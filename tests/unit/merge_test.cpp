@@ -107,11 +107,12 @@ TEST(Merge, DesignatorsWithDashesTakeTheirOwnPins) {
 }
 
 TEST(Merge, EveryShapeOfPinKeysSortsAsTheGeneralPath) {
-    // One part's pins named in one family of shapes: simple keys only ("GND", "A12", numbers),
+    // One part's pins named in one family of shapes: numbers alone, simple keys ("GND", "A12", numbers),
     // or other ASCII too ("VCCO_33", "V+", "A-3", "07"); repeated names (the highest pin number
     // keeps its net). The same pins with one name outside ASCII go the general way; both must
     // list the shared keys alike, in key order.
     const std::vector<std::vector<std::string>> families = {
+        {"3", "12", "0", "N/A", "999999999999999999", "12", "5", ""},
         {"GND", "7", "A12", "a12", "VCC", "N/A", "", "B2", "A1"},
         {"GND", "VCCO_33", "V+", "A-3", "07", "7", "A12", "a12", "VCCO_4", "IO_L1P", "N/A", ""},
     };
