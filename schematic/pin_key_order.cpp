@@ -5,9 +5,10 @@
 // Most parts' keys are plain pin numbers ("1", "2", ... "144"). Decimal numbers without leading
 // zeros stand in key order by their values, and two of them are the same key exactly when their
 // values are equal: those parts take one small sort by value and pin order, without the sorter.
-// What it gains, on the L board of bench/gen_boards.py (pads mode, callgrind): winners() 107 ->
-// 65 M instructions (the pro board 166 -> 151 M). Kept equal to the sorter's paths by the family of numbered pins in
-// tests/unit/merge_test.cpp (Merge.EveryShapeOfPinKeysSortsAsTheGeneralPath).
+// What it gains, on the L board of bench/gen_boards.py (callgrind): winners() 107 -> 65 M
+// instructions in pads mode, 166 -> 151 M in pro mode. Kept equal to the sorter's paths by the
+// family of numbered pins in Merge.EveryShapeOfPinKeysSortsAsTheGeneralPath
+// (tests/unit/merge_test.cpp).
 #include "schematic/pin_key_order.h"
 
 #include <algorithm>
