@@ -38,6 +38,7 @@
 
 #include "readers/xlsx/read_ahead.h"
 #include "readers/xlsx/xml_encoding.h"
+#include "readers/xlsx/xml_stretch_reader.h"
 #include "readers/xlsx/xml_subset_tokenizer.h"
 
 namespace wirebrief::xlsx {
@@ -47,7 +48,8 @@ namespace {
 // Reads one part on the fast path: `resumeAt` is set when the part is to go to Expat.
 class FastPartReader {
 public:
-    FastPartReader(XmlHandler& handler, std::string_view errorPrefix) : tokenizer_(handler, errorPrefix) {}
+    FastPartReader(XmlHandler& handler, std::string_view errorPrefix, const XmlReadingAhead& ahead)
+        : tokenizer_(handler, errorPrefix), ahead_(ahead) {}
 
     Status run(ZipPackage& package, const ZipEntry& entry);
 
@@ -61,6 +63,7 @@ private:
     }
 
     XmlSubsetTokenizer tokenizer_;
+    XmlReadingAhead ahead_;
     std::vector<char> buffer_;
 };
 
@@ -106,6 +109,15 @@ Status FastPartReader::run(ZipPackage& package, const ZipEntry& entry) {
         case XmlSubsetTokenizer::State::Reading:
             break;
         }
+        if (ahead_.stretches != nullptr && !atEnd && ahead_.stretches->ready()) {
+            XmlStretchReader stretches(tokenizer_, chunks, ahead_);
+            if (stretches.started()) {
+                Status read = stretches.run(std::string_view(buffer_.data() + start, have - start));
+                if (stretches.resumeAt) giveUp(*stretches.resumeAt, stretches.reason);
+                return read;
+            }
+            ahead_.stretches = nullptr;  // no second thread: in place
+        }
         std::size_t carry = have - start;
         if (carry > kMaxXmlTokenBytes) {
             giveUp(tokenizer_.offset(), "a long token");
@@ -129,10 +141,10 @@ Status FastPartReader::run(ZipPackage& package, const ZipEntry& entry) {
 }  // namespace
 
 Status parseXmlPartFast(ZipPackage& package, const ZipEntry& entry, XmlHandler& handler,
-                        std::string_view xmlErrorPrefix, XmlFastPathTrace* trace) {
+                        std::string_view xmlErrorPrefix, XmlFastPathTrace* trace, const XmlReadingAhead& ahead) {
     std::optional<std::uint64_t> resumeAt;
     try {
-        FastPartReader reader(handler, xmlErrorPrefix);
+        FastPartReader reader(handler, xmlErrorPrefix, ahead);
         Status read = reader.run(package, entry);
         if (!read || !reader.resumeAt) return read;
         resumeAt = reader.resumeAt;
@@ -149,8 +161,8 @@ Status parseXmlPartFast(ZipPackage& package, const ZipEntry& entry, XmlHandler& 
 }
 
 Status parseXmlPartWith(XmlReader reader, ZipPackage& package, const ZipEntry& entry, XmlHandler& handler,
-                        std::string_view xmlErrorPrefix) {
-    return reader == XmlReader::FastPath ? parseXmlPartFast(package, entry, handler, xmlErrorPrefix)
+                        std::string_view xmlErrorPrefix, const XmlReadingAhead& ahead) {
+    return reader == XmlReader::FastPath ? parseXmlPartFast(package, entry, handler, xmlErrorPrefix, nullptr, ahead)
                                          : parseXmlPart(package, entry, handler, xmlErrorPrefix);
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "readers/xlsx/xml_stream.h"
+#include "readers/xlsx/xml_stretches.h"
 #include "readers/xlsx/zip_package.h"
 #include "base/result.h"
 
@@ -30,11 +31,13 @@ struct XmlFastPathTrace {
 
 // Parses one part with the same result as parseXmlPart: the same events in the same order
 // (a text may come in other pieces), the same errors.
+// `ahead`: where the handler offers it, the part is read on two threads (xml_stretches.h).
 Status parseXmlPartFast(ZipPackage& package, const ZipEntry& entry, XmlHandler& handler,
-                        std::string_view xmlErrorPrefix = {}, XmlFastPathTrace* trace = nullptr);
+                        std::string_view xmlErrorPrefix = {}, XmlFastPathTrace* trace = nullptr,
+                        const XmlReadingAhead& ahead = {});
 
 // parseXmlPartFast or parseXmlPart.
 Status parseXmlPartWith(XmlReader reader, ZipPackage& package, const ZipEntry& entry, XmlHandler& handler,
-                        std::string_view xmlErrorPrefix = {});
+                        std::string_view xmlErrorPrefix = {}, const XmlReadingAhead& ahead = {});
 
 }  // namespace wirebrief::xlsx

@@ -40,6 +40,11 @@ public:
     // Hands the events to `handler` until it is destroyed; `errorPrefix` goes before the
     // handler's syntaxError texts.
     XmlSubsetTokenizer(XmlHandler& handler, std::string_view errorPrefix);
+    // The same for a stretch of `outer`'s part that begins between two child elements of the
+    // element open at `depth` (1 for the root): in `outer`'s state down to that element, which
+    // the stretch may not close (it gives up there). Its lines count from 0.
+    XmlSubsetTokenizer(XmlHandler& handler, std::string_view errorPrefix, const XmlSubsetTokenizer& outer,
+                       std::size_t depth);
     ~XmlSubsetTokenizer() override { attach(handler_, nullptr); }
     XmlSubsetTokenizer(const XmlSubsetTokenizer&) = delete;
     XmlSubsetTokenizer& operator=(const XmlSubsetTokenizer&) = delete;
@@ -51,6 +56,8 @@ public:
     State state() const { return state_; }
     // Of the first byte not read, counted from the start of the part's text (between reads).
     std::uint64_t offset() const { return offset_; }
+    // How many elements are open.
+    std::size_t depth() const { return depth_; }
     // What made it give up.
     const char* reason() const { return reason_; }
     // The handler's error, when it stopped with one.
@@ -60,6 +67,15 @@ public:
         if (state_ == State::Stopped) return;
         state_ = State::Stopped;
         error_ = std::move(error);
+    }
+
+    // Whether the two stand at the same point of a part's markup: reading, with the same open
+    // elements and namespace bindings.
+    bool sameState(const XmlSubsetTokenizer& other) const;
+    // Moves on past a stretch that `stretch` read (all of its bytes) in this tokenizer's place.
+    void passOver(const XmlSubsetTokenizer& stretch) {
+        offset_ += stretch.offset_;
+        line_ += stretch.line_;
     }
 
     std::string syntaxError(std::string_view reason) const override {
@@ -171,6 +187,7 @@ private:
     std::string names_;  // the qualified names of the open elements, one after another
     std::array<OpenElement, kMaxXmlDepth> open_;  // the first depth_ of them
     std::size_t depth_ = 0;
+    std::size_t floor_ = 0;  // a stretch's parent element, which it may not close
 
     // A start tag's attributes as written (each name qualified, without a namespace), with notes;
     // and, when some of them need it, as resolved.

@@ -5,10 +5,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "readers/bom.h"
 
+#include "base/parallel.h"
+#include "readers/xlsx/cell_text.h"
 #include "readers/xlsx/shared_strings.h"
+#include "readers/xlsx/sheet_reader.h"
 #include "readers/xlsx/xml_fast_path.h"
 #include "unit/support/workbook_builder.h"
 #include "unit/support/xml_both_ways.h"
@@ -211,6 +215,139 @@ TEST(XlsxXmlFastPath, DamagedArchiveDataGivesExpatsError) {
             testing::setZipField(cut, 0, testing::ZipField::Size, static_cast<unsigned long>(xml.size() + 5000));
             EXPECT_EQ(fastPathDifference(cut), std::nullopt);
         }
+    }
+}
+
+// Rows of every kind of cell: shared and inline strings, styled numbers, formulas, empty cells.
+std::string manyRows(int count) {
+    std::string rows;
+    for (int r = 1; r <= count; ++r) {
+        const std::string n = std::to_string(r);
+        rows += "<row r=\"" + n + "\" spans=\"1:4\"><c r=\"A" + n + "\" t=\"s\"><v>" + std::to_string(r % 5) +
+                "</v></c><c r=\"B" + n + "\" s=\"" + std::to_string(r % 4) + "\"><v>" + std::to_string(r * 37 % 1000) +
+                ".25</v></c><c r=\"C" + n + "\" t=\"inlineStr\"><is><t>R&amp;" + n + "</t></is></c>" +
+                (r % 3 == 0 ? "<c r=\"D" + n + "\"><f>A1</f><v>7</v></c>" : "<c r=\"D" + n + "\"/>") + "</row>";
+    }
+    return rows;
+}
+
+// The sheet's rows read in stretches, each read ahead that can be, and how many were handed on.
+std::pair<std::string, std::size_t> rowsInStretches(const std::string& archive, std::size_t stretchBytes) {
+    auto package = ZipPackage::open(archive);
+    std::size_t handedOn = 0;
+    std::string rows = testing::partAsSheet(XmlReader::FastPath, *package.value(), package.value()->entries()[0],
+                                            SheetStretching{true, stretchBytes, true, &handedOn});
+    return {rows, handedOn};
+}
+
+TEST(XlsxXmlStretches, RowsReadAheadAreHandedOnAsExpatReadsThem) {
+    const std::string xml = sheet(manyRows(3000));
+    for (bool deflate : {false, true}) {
+        const std::string archive = onePartArchive(xml, deflate);
+        auto package = ZipPackage::open(archive);
+        const std::string expat = testing::partAsSheet(XmlReader::Expat, *package.value(), package.value()->entries()[0]);
+        for (std::size_t stretchBytes : {64, 700, 5000, 60000}) {
+            auto [rows, handedOn] = rowsInStretches(archive, stretchBytes);
+            EXPECT_EQ(rows, expat) << stretchBytes;
+            // Every stretch past the first chunk but the first and the last, if a second thread runs.
+            if (threadCount() > 1) {
+                EXPECT_GT(handedOn, (xml.size() - kXmlChunkBytes) / (stretchBytes + 250) - 2) << stretchBytes;
+            }
+        }
+    }
+}
+
+TEST(XlsxXmlStretches, WhatAStretchCannotStandForIsReadInPlace) {
+    // Each change is made to row 2000, far past the first chunk (the stretches begin after it):
+    // the rows, or the error, are Expat's, and the rows before it are handed on.
+    const std::string rows = manyRows(3000);
+    const std::size_t at = rows.find("<row r=\"2000\"");
+    const std::size_t end = rows.find("<row r=\"2001\"");
+    const std::string row = rows.substr(at, end - at);
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string changed = row;
+        changed.replace(changed.find(from), from.size(), to);
+        return changed;
+    };
+    const std::string changes[] = {
+        replaced(" r=\"2000\"", ""),                 // a row without its number
+        replaced(" r=\"2000\"", " r=\"0\""),          // numbered 0: the next position
+        replaced(" r=\"2000\"", " r=\"5\""),          // rows that do not ascend
+        replaced(" r=\"2000\"", " r=\"1048577\""),    // beyond the last row
+        "\n  \r\n" + row,                            // white space between rows
+        replaced("<row r=\"2000\"", "<row r=\"2000\" xmlns:x=\"urn:x\" x:a=\"1\""),
+        replaced("<v>", "<v>\xC3\xA9&#233;"),
+        "<rowBreaks/>" + row,                          // not a row, though it begins as one
+        replaced("r=\"A2000\"", "r=\"1A\""),            // the handler's error
+        "<!-- read by Expat -->" + row,
+        "</sheetData><sheetData>" + row,               // the data section ends here
+        // Rows nested in a cell, which the sheet ignores: a stretch may begin at one.
+        replaced("<c r=\"D2000\"/>", "<c r=\"D2000\"><row r=\"9\"><c><v>1</v></c></row><row r=\"10\"><c><v>2</v>"
+                                       "</c></row><row r=\"11\"/></c>"),
+    };
+    for (const std::string& change : changes) {
+        const std::string xml = sheet(rows.substr(0, at) + change + rows.substr(end));
+        readBothWays(xml, true);
+        auto [inStretches, handedOn] = rowsInStretches(onePartArchive(xml), 64);
+        if (threadCount() > 1) {
+            EXPECT_GT(handedOn, 900u) << change;
+        }
+    }
+    // Rows of a prefixed namespace are never cut at: read in place, in bounded stretches.
+    std::string prefixed = rows;
+    for (std::size_t from = 0; (from = prefixed.find("row", from)) != std::string::npos; from += 5) {
+        if (prefixed[from - 1] == '<' || prefixed[from - 1] == '/') prefixed.replace(from, 3, "x:row");
+    }
+    readBothWays("<worksheet xmlns=\"" + kMain + "\" xmlns:x=\"" + kMain + "\"><sheetData>" + prefixed +
+                 "</sheetData></worksheet>");
+}
+
+// Takes rows until the one at `refused`, which it fails.
+class RefusingSink : public RowSink {
+public:
+    explicit RefusingSink(std::uint32_t refused) : refused_(refused) {}
+    const ColumnSelection& selection() const override { return all_; }
+    bool selectionSettled() const override { return true; }
+    void cell(std::uint32_t column, std::string_view text) override {
+        seen_ += std::to_string(column) + "=" + std::string(text) + " ";
+    }
+    Status endRow(std::uint32_t position, std::uint32_t) override {
+        if (position == refused_) return fail("row " + std::to_string(position) + " refused");
+        seen_ += "/" + std::to_string(position) + "\n";
+        return success();
+    }
+    std::string seen_;
+
+private:
+    ColumnSelection all_;
+    std::uint32_t refused_;
+};
+
+TEST(XlsxXmlStretches, ASinkThatFailsAHandedOnRowEndsTheReadingThere) {
+    const std::string archive = onePartArchive(sheet(manyRows(3000)), true);
+    auto package = ZipPackage::open(archive);
+    SharedStrings strings;
+    MemoryBudget budget;
+    for (const char* text : {"a", "b", "c", "d", "e"}) ASSERT_TRUE(strings.append(text, budget));
+    const CellStyles styles;
+    const CellTextMaker texts(strings, false);
+    for (std::uint32_t refused : {1500u, 2999u}) {
+        auto read = [&](bool stretching) {
+            RefusingSink sink(refused);
+            std::size_t handedOn = 0;
+            Status status = readSheetRows(*package.value(), package.value()->entries()[0], "S", styles, texts, sink,
+                                          XmlReader::FastPath, SheetStretching{stretching, 64, true, &handedOn});
+            return std::make_tuple(sink.seen_, status ? std::string() : status.error(), handedOn);
+        };
+        auto [inPlace, inPlaceError, none] = read(false);
+        auto [ahead, aheadError, handedOn] = read(true);
+        EXPECT_EQ(none, 0u);
+        if (threadCount() > 1) {
+            EXPECT_GT(handedOn, 0u);
+        }
+        EXPECT_EQ(aheadError, "row " + std::to_string(refused) + " refused");
+        EXPECT_EQ(aheadError, inPlaceError);
+        EXPECT_EQ(ahead, inPlace);
     }
 }
 

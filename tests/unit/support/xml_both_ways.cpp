@@ -98,12 +98,12 @@ std::string partEvents(XmlReader reader, ZipPackage& package, const ZipEntry& en
     return parsed ? out : out + " | " + parsed.error();
 }
 
-std::string partAsSheet(XmlReader reader, ZipPackage& package, const ZipEntry& entry) {
+std::string partAsSheet(XmlReader reader, ZipPackage& package, const ZipEntry& entry, const SheetStretching& stretching) {
     static const SharedStrings strings = smallTable();
     static const CellStyles styles = someStyles();
     CellTextMaker texts(strings, false);
     RowCollector collector;
-    Status read = readSheetRows(package, entry, "Sheet1", styles, texts, collector, reader);
+    Status read = readSheetRows(package, entry, "Sheet1", styles, texts, collector, reader, stretching);
     if (!read) return "error: " + read.error();
     std::string out;
     for (const SheetRow& row : collector.take()) {
@@ -148,8 +148,10 @@ std::optional<std::string> fastPathDifference(const std::string& archive, StopPl
             return difference;
         }
     }
-    if (auto difference = compare("rows", partAsSheet(XmlReader::Expat, package, entry),
-                                  partAsSheet(XmlReader::FastPath, package, entry))) {
+    const std::string rows = partAsSheet(XmlReader::Expat, package, entry);
+    if (auto difference = compare("rows", rows, partAsSheet(XmlReader::FastPath, package, entry))) return difference;
+    if (auto difference = compare("rows in stretches", rows,
+                                  partAsSheet(XmlReader::FastPath, package, entry, SheetStretching{true, 64, true}))) {
         return difference;
     }
     return compare("shared strings", partAsSharedStrings(XmlReader::Expat, package, entry),

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "readers/xlsx/sheet_reader.h"
 #include "readers/xlsx/xml_fast_path.h"
 #include "readers/xlsx/zip_package.h"
 
@@ -25,13 +26,15 @@ std::string partEvents(xlsx::XmlReader reader, xlsx::ZipPackage& package, const 
 
 // The part read as a sheet (every column, a few styles, a small shared-string table): its rows, or
 // the error.
-std::string partAsSheet(xlsx::XmlReader reader, xlsx::ZipPackage& package, const xlsx::ZipEntry& entry);
+std::string partAsSheet(xlsx::XmlReader reader, xlsx::ZipPackage& package, const xlsx::ZipEntry& entry,
+                        const xlsx::SheetStretching& stretching = {});
 
 // The part read as the shared-string table: its entries, or the error.
 std::string partAsSharedStrings(xlsx::XmlReader reader, xlsx::ZipPackage& package, const xlsx::ZipEntry& entry);
 
 // Reads the first entry of the archive all three ways with each reader (events also with the stop
-// plan) and gives the first difference, or nothing.
+// plan; rows also in stretches of 64 bytes, every one read ahead that can be) and gives the first
+// difference, or nothing.
 std::optional<std::string> fastPathDifference(const std::string& archive, StopPlan stop = {});
 
 // The XML in an archive of one entry, "xl/part.xml", stored or deflated.
