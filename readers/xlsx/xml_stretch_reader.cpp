@@ -1,10 +1,15 @@
 // The reading in stretches of xml_stretch_reader.h.
 //
-// What it gains, on the boards of bench/gen_boards.py: see MEASURED.
+// What it gains, on the boards of bench/gen_boards.py, against the same build reading the sheet
+// in place (medians of runs taken in turn on the 2-core machine): a pro run L 348 -> 298 ms (11
+// runs), XL 1,749 -> 1,542 ms (5 runs), the same documents; peak memory L 59.7 -> 61.0 MB, XL
+// 246 -> 249 MB. In a pro run the sheet was the critical path, and the second core idled once the
+// netlist was read; now it reads about two stretches in three.
 //
-// Kept equal to reading in place by the tests XlsxXmlStretches.* (tests/unit/xlsx_xml_fast_path_test.cpp),
-// which read sheets in small stretches, every one read ahead that can be, against Expat, and by
-// the fuzz target fuzz/xml_fast_path_fuzz.cpp, which reads every input that way too.
+// Kept equal to reading in place by the tests XlsxXmlStretches.* in
+// tests/unit/xlsx_xml_fast_path_test.cpp, which read sheets in small stretches, every one read
+// ahead that can be, against Expat; and by every comparison of tests/unit/support/xml_both_ways.cpp
+// (the fuzz target fuzz/xml_fast_path_fuzz.cpp among them), which reads rows that way too.
 #include "readers/xlsx/xml_stretch_reader.h"
 
 #include <algorithm>
