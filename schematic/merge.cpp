@@ -70,8 +70,11 @@ Schematic mergeSchematic(const PartTable& parts, const PinNameTable& pinNames, c
     std::vector<std::function<void()>> tasks;
     tasks.emplace_back([&] { designatorOrder = keyOrderPermutation(parts.designators()); });
     // Slices of about as many pins each: large parts often stand together in the table, and a
-    // slice of them would run on long after the others.
-    const std::size_t slices = sliceCount();
+    // slice of them would run on long after the others. Four times as many as elsewhere, as a
+    // pin's cost varies with its part (its names, its pins' shapes): the last slice no longer
+    // runs alone for long (merge of the XL pro board 281 -> 252 ms, L pro 47 -> 43 ms, medians
+    // of clocks in the process over two rounds of 3 and 7 runs).
+    const std::size_t slices = 4 * sliceCount();
     std::vector<uint32_t> bounds(slices + 1, static_cast<uint32_t>(parts.size()));
     for (std::size_t slice = 0; slice < slices; ++slice) {
         // The first part whose uses begin at or after the slice's share.
