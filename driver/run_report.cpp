@@ -20,7 +20,8 @@ std::vector<std::string> unmatchedPartWarnings(const PartTable& parts, const Pin
 
 std::string formatRunReport(std::string_view projectName, std::string_view mode, std::size_t parts, std::size_t nets,
                             const std::vector<std::string>& warnings) {
-    std::string out = "--- Processing project: " + std::string(projectName) + " (Mode: " + std::string(mode) + ") ---\n";
+    std::string out =
+        "--- Processing project: " + std::string(projectName) + " (Mode: " + std::string(mode) + ") ---\n";
     out += "Total Parts: " + std::to_string(parts) + "\n";
     out += "Total Nets:  " + std::to_string(nets) + "\n";
     if (warnings.empty()) {
