@@ -68,7 +68,22 @@ Schematic mergeSchematic(const PartTable& parts, const PinNameTable& pinNames, c
 
     const auto hidden = [&](uint32_t part) { return variant == Variant::Hide && parts.attributes(part).Depop.value_or(false); };
     std::vector<std::function<void()>> tasks;
-    tasks.emplace_back([&] { designatorOrder = keyOrderPermutation(parts.designators()); });
+    // The components in document order, but for their pin counts, beside the slices.
+    tasks.emplace_back([&] {
+        designatorOrder = keyOrderPermutation(parts.designators());
+        schematic.Components.reserve(parts.size());
+        for (uint32_t part : designatorOrder) {
+            if (hidden(part)) continue;
+            const PartAttributes& attributes = parts.attributes(part);
+            Component& component = schematic.Components.emplace_back();
+            component.Designator = parts.designator(part);
+            component.Desc = attributes.Description.value_or(std::string_view());
+            component.ID = attributes.PartNumber.value_or(std::string_view());
+            component.IntID = attributes.InternalID.value_or(std::string_view());
+            component.Depop = variant == Variant::Show && attributes.Depop.value_or(false);
+            component.FirstPin = assignment.firstUseOf(part);
+        }
+    });
     // Slices of about as many pins each: large parts often stand together in the table, and a
     // slice of them would run on long after the others. Four times as many as elsewhere, as a
     // pin's cost varies with its part (its names, its pins' shapes): the last slice no longer
@@ -100,18 +115,9 @@ Schematic mergeSchematic(const PartTable& parts, const PinNameTable& pinNames, c
     }
     runTasks(tasks);
 
-    schematic.Components.reserve(parts.size());
+    std::size_t shown = 0;
     for (uint32_t part : designatorOrder) {
-        if (hidden(part)) continue;
-        const PartAttributes& attributes = parts.attributes(part);
-        Component& component = schematic.Components.emplace_back();
-        component.Designator = parts.designator(part);
-        component.Desc = attributes.Description.value_or(std::string_view());
-        component.ID = attributes.PartNumber.value_or(std::string_view());
-        component.IntID = attributes.InternalID.value_or(std::string_view());
-        component.Depop = variant == Variant::Show && attributes.Depop.value_or(false);
-        component.FirstPin = assignment.firstUseOf(part);
-        component.PinCount = pinCounts[part];
+        if (!hidden(part)) schematic.Components[shown++].PinCount = pinCounts[part];
     }
     return schematic;
 }
