@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The benchmark kit: wirebrief against a plain Python baseline and against the I/O floor.
 
-For every scale (S, M, L, XL) and mode (pads, pro), in one run:
+For every scale (S, M, L, XL) and mode (pads, pro), in one run (wirebrief and the floor of every
+case first, then the peers, whose gigabytes would otherwise weigh on the cases measured after them):
 
   wirebrief   the release binary on the generated board (median wall time, peak RSS)
   peer        bench/baseline.py: openpyxl + re + an indexed merge + PyYAML with its libyaml
@@ -41,7 +42,7 @@ sys.path.insert(0, HERE)
 import gen_boards  # noqa: E402
 
 # scale -> (warmup, runs) for wirebrief and the floor; baseline runs
-RUNS = {"S": (3, 30, 10), "M": (2, 10, 5), "L": (1, 5, 3), "XL": (1, 3, 1)}
+RUNS = {"S": (3, 30, 10), "M": (2, 10, 5), "L": (1, 7, 3), "XL": (1, 5, 1)}
 QUICK_RUNS = {"S": (1, 5, 2), "M": (1, 3, 2), "L": (1, 2, 1), "XL": (0, 1, 1)}
 SLOW_BASELINE = {"L", "XL"}  # baseline timed by repeated /usr/bin/time runs, not hyperfine
 
@@ -106,7 +107,8 @@ def fmt_s(t):
     return "%.3f" % t if t < 10 else "%.1f" % t
 
 
-def run_case(scale, mode, binary, py, runs, no_baseline):
+def run_case(scale, mode, binary, runs):
+    """wirebrief and the floor on one board; the peers come later (run_peers)."""
     stamp = gen_boards.generate(scale, WORK)
     d = os.path.join(WORK, scale)
     roles = stamp["roles"]
@@ -117,10 +119,10 @@ def run_case(scale, mode, binary, py, runs, no_baseline):
     project = os.path.splitext(os.path.basename(inputs[0]))[0]
     cwd = os.path.join(d, "run-" + mode)
     os.makedirs(cwd, exist_ok=True)
-    warm, n, n_base = runs[scale]
+    warm, n, _ = runs[scale]
     in_bytes = sum(os.path.getsize(p) for p in inputs)
     case = dict(scale=scale, mode=mode, parts=stamp["parts"], pins=stamp["pinrefs"], nets=stamp["nets"],
-                input_bytes=in_bytes)
+                input_bytes=in_bytes, inputs=inputs, project=project, cwd=cwd)
 
     log("[%s %s] wirebrief" % (scale, mode))
     doc = os.path.join(cwd, "outputs", "show-wirebrief-%s.yaml" % project)
@@ -129,37 +131,46 @@ def run_case(scale, mode, binary, py, runs, no_baseline):
     wb = measure([binary, "-m", mode] + inputs, cwd, warm, n)
     case["wirebrief"] = wb
     case["doc_bytes"] = os.path.getsize(doc) if "error" not in wb and os.path.exists(doc) else 0
-    if "error" in wb:
-        return case  # nothing to compare with
-
-    base_doc = os.path.join(cwd, "outputs", "show-baseline-%s.yaml" % project)
-    if py and not no_baseline:
-        slow = scale in SLOW_BASELINE
-        for key, emitter, runs_of in (("peer", "c", n_base), ("baseline", "python", 1 if slow else n_base)):
-            log("[%s %s] %s (%d run%s)" % (scale, mode, key, runs_of, "s" if runs_of > 1 else ""))
-            case[key] = measure([py, os.path.join(HERE, "baseline.py"), "--emitter", emitter, "-m", mode] + inputs,
-                                cwd, 0 if slow else 1, runs_of, slow=slow)
-    case["baseline_doc_bytes"] = os.path.getsize(base_doc) if os.path.exists(base_doc) else 0
-
-    # The floor writes a file of the document's size. While wirebrief's document is far smaller
-    # than the baseline's (a writer that is not there yet), the baseline's stands in, flagged.
-    src = doc if case["doc_bytes"] else None
-    if case["baseline_doc_bytes"] and case["doc_bytes"] < 0.2 * case["baseline_doc_bytes"]:
-        src = base_doc
-        case["floor_note"] = "floor writes the baseline's document size (wirebrief's is %d bytes)" % case["doc_bytes"]
-    if src:
-        case["floor_doc_bytes"] = os.path.getsize(src)
-        script = "cat %s > /dev/null && cp %s floor-out.yaml" % (" ".join(map(shlex.quote, inputs)), shlex.quote(src))
-        if mode == "pro":
-            parts = ["xl/worksheets/sheet1.xml"]
-            if subprocess.run(["unzip", "-l", inputs[0], "xl/sharedStrings.xml"], stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL).returncode == 0:
-                parts.append("xl/sharedStrings.xml")
-            script += " && unzip -p %s %s > /dev/null" % (shlex.quote(inputs[0]), " ".join(parts))
-            case["inflate"] = measure(["unzip", "-p", inputs[0]] + parts, cwd, warm, n)
-        log("[%s %s] floor" % (scale, mode))
-        case["floor"] = measure(["sh", "-c", script], cwd, warm, n)
+    if "error" not in wb and case["doc_bytes"]:
+        measure_floor(case, doc, runs)
     return case
+
+
+def measure_floor(case, src, runs):
+    inputs, cwd = case["inputs"], case["cwd"]
+    warm, n, _ = runs[case["scale"]]
+    case["floor_doc_bytes"] = os.path.getsize(src)
+    script = "cat %s > /dev/null && cp %s floor-out.yaml" % (" ".join(map(shlex.quote, inputs)), shlex.quote(src))
+    if case["mode"] == "pro":
+        parts = ["xl/worksheets/sheet1.xml"]
+        if subprocess.run(["unzip", "-l", inputs[0], "xl/sharedStrings.xml"], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL).returncode == 0:
+            parts.append("xl/sharedStrings.xml")
+        script += " && unzip -p %s %s > /dev/null" % (shlex.quote(inputs[0]), " ".join(parts))
+        case["inflate"] = measure(["unzip", "-p", inputs[0]] + parts, cwd, warm, n)
+    log("[%s %s] floor" % (case["scale"], case["mode"]))
+    case["floor"] = measure(["sh", "-c", script], cwd, warm, n)
+
+
+def run_peers(case, py, runs):
+    """The peer and the pure-Python baseline on a board whose wirebrief figures are taken. They
+    run after every case's wirebrief and floor: the peers peak at gigabytes, and what they leave
+    behind in the kernel's memory (fewer huge pages free) slowed the wirebrief runs measured after
+    them by up to a fifth."""
+    scale, mode, inputs, cwd = case["scale"], case["mode"], case["inputs"], case["cwd"]
+    slow = scale in SLOW_BASELINE
+    n_base = runs[scale][2]
+    for key, emitter, runs_of in (("peer", "c", n_base), ("baseline", "python", 1 if slow else n_base)):
+        log("[%s %s] %s (%d run%s)" % (scale, mode, key, runs_of, "s" if runs_of > 1 else ""))
+        case[key] = measure([py, os.path.join(HERE, "baseline.py"), "--emitter", emitter, "-m", mode] + inputs,
+                            cwd, 0 if slow else 1, runs_of, slow=slow)
+    base_doc = os.path.join(cwd, "outputs", "show-baseline-%s.yaml" % case["project"])
+    case["baseline_doc_bytes"] = os.path.getsize(base_doc) if os.path.exists(base_doc) else 0
+    # While wirebrief's document is far smaller than the baseline's (a writer that is not there
+    # yet), the floor writes a file of the baseline's size instead, flagged.
+    if case["baseline_doc_bytes"] and case["doc_bytes"] < 0.2 * case["baseline_doc_bytes"]:
+        case["floor_note"] = "floor writes the baseline's document size (wirebrief's is %d bytes)" % case["doc_bytes"]
+        measure_floor(case, base_doc, runs)
 
 
 def mem_ratio(c):
@@ -354,17 +365,16 @@ def main():
         gen_boards.generate(s, WORK)
     print("wirebrief benchmark kit: binary %s (%s), baseline %s, %d cores, load average %.1f at start" % (
         binary, build_type, py or "none", os.cpu_count(), os.getloadavg()[0]))
-    cases = []
-    for s in scales:
-        for m in modes:
-            c = run_case(s, m, binary, py, runs, args.no_baseline)
-            cases.append(c)
-            print_case(c)
-            sys.stdout.flush()
+    cases = [run_case(s, m, binary, runs) for s in scales for m in modes]
+    for c in cases:
+        if py and not args.no_baseline and "error" not in c["wirebrief"]:
+            run_peers(c, py, runs)
+        print_case(c)
+        sys.stdout.flush()
     print_summary(cases)
     print("  load average at the end: %.1f (other work on the machine inflates every figure)" % os.getloadavg()[0])
     with open(os.path.join(WORK, "results.json"), "w") as f:
-        json.dump(dict(binary=binary, build_type=build_type, cases=cases), f, indent=1)
+        json.dump(dict(binary=binary, build_type=build_type, cases=cases), f, indent=1, default=str)
     if not args.no_micro:
         run_micro(build_dir, py, args.quick)
 

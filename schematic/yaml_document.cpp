@@ -125,6 +125,19 @@ private:
     // Writes a key and its ":". Short keys: `key:`. Long and multi-line ones: a "? key" line,
     // then a line that begins with ":" at the same column. Returns whether the form was explicit.
     bool writeKey(std::string_view key, unsigned column) {
+        // Digits alone, the key of most pins: double-quoted, as chooseScalarStyle answers, with
+        // nothing to escape and never explicit (up to kLongKey of them).
+        if (!key.empty() && key.size() <= kLongKey &&
+            std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            char* o = out_.room(column + key.size() + 3);
+            o = startLine(o, column);
+            *o++ = '"';
+            o = bytes(o, key);
+            *o++ = '"';
+            *o++ = ':';
+            out_.commit(o);
+            return false;
+        }
         const ScalarStyle style = chooseScalarStyle(key);
         const bool explicitKey = !(style == ScalarStyle::Plain && key.size() <= kLongKey) && needsExplicitKey(key, style);
         char* o = out_.room(2 * column + scalarRoom(key, column, kKeyStep) + 4);
@@ -189,8 +202,21 @@ private:
         }
     }
 
-    // A PinRef as a list item: its designator and pin number joined by "-".
+    // A PinRef as a list item: its designator and pin number joined by "-". Most items are plain,
+    // which isPlainJoin tells without joining them.
     void writeItem(const PinRef& pin) {
+        if (isPlainJoin(pin.designator(), pin.pin())) {
+            char* o = out_.room(kFieldColumn + pin.designator().size() + pin.pin().size() + 4);
+            o = startLine(o, kFieldColumn);
+            *o++ = '-';
+            *o++ = ' ';
+            o = bytes(o, pin.designator());
+            *o++ = '-';
+            o = bytes(o, pin.pin());
+            *o++ = '\n';
+            out_.commit(o);
+            return;
+        }
         item_.assign(pin.designator());
         item_.push_back('-');
         item_.append(pin.pin());

@@ -200,6 +200,16 @@ ScalarStyle chooseScalarStyle(std::string_view text) {
     return decide(text, 0);
 }
 
+// The joined text is plain when, as in chooseScalarStyle, it holds only Ordinary bytes (the "-"
+// is one) and its first byte needs no look.
+bool isPlainJoin(std::string_view head, std::string_view tail) {
+    auto ordinary = [](std::string_view text) {
+        return std::all_of(text.begin(), text.end(), [](char c) { return kBytes.kind[static_cast<unsigned char>(c)] == kOrdinary; });
+    };
+    return !head.empty() && (kBytes.first[static_cast<unsigned char>(head[0])] & (kMayMean | kQuoteFirst | kLookFurther)) == 0 &&
+           ordinary(head) && ordinary(tail);
+}
+
 namespace {
 
 // ---- Writing ----------------------------------------------------------------------------------

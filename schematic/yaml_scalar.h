@@ -31,6 +31,12 @@ inline constexpr std::size_t kLongKey = 128;
 // need escapes.
 ScalarStyle chooseScalarStyle(std::string_view text);
 
+// Whether `head`, "-" and `tail` joined make a plain scalar, decided without joining them: both
+// hold only printable ASCII other than the space, ":" and "#", and the first byte of `head` can
+// begin no meaning, indicator or quote. Most list items of the document ("U1-5", "R12-2") are of
+// that kind. False says nothing: the joined text then takes chooseScalarStyle.
+bool isPlainJoin(std::string_view head, std::string_view tail);
+
 constexpr bool isBlockStyle(ScalarStyle style) {
     return style == ScalarStyle::Literal || style == ScalarStyle::BinaryBlock;
 }

@@ -135,14 +135,16 @@ TEST(SchematicDocument, LongAndMultiLineKeysTakeTheExplicitForm) {
     const std::string longNet(130, 'N');
     const std::string emptyNet(131, 'E');
     const std::string longPin(140, 'P');
+    const std::string shortNumber(128, '7'), longNumber(129, '7');  // digits alone: quoted, explicit past 128
     const std::string binaryNet(52, '\xFF');   // encoding of 72 characters: a block
     const std::string shortBinary = "N\xB5";    // encoding "TrU=", inline
     const std::string encoded = std::string(69, '/') + "w==";
     Board board;
     testing::BoardComponent withFields;
     withFields.Desc = "d";
-    withFields.Pins = {{longPin, "GND"}, {"1", "a\nb"}};
+    withFields.Pins = {{longPin, "GND"}, {"1", "a\nb"}, {longNumber, "GND"}};
     testing::BoardComponent pinsOnly;
+    pinsOnly.Pins = {{shortNumber, "GND"}};
     board.components = {{longRef, withFields}, {std::string_view(longRef).substr(1), pinsOnly}};
     board.nets = {{longNet, {"A-1", "B-2"}},
                   {emptyNet, {}},
@@ -152,13 +154,16 @@ TEST(SchematicDocument, LongAndMultiLineKeysTakeTheExplicitForm) {
     const std::string expected =
         "components:\n"
         "    " + std::string(128, 'R') + ":\n"  // 128 bytes: still short
-        "        pins: {}\n"
+        "        pins:\n"
+        "            \"" + shortNumber + "\": GND\n"
         "    ? " + longRef + "\n"
         "    :   desc: d\n"
         "        pins:\n"
         "            \"1\": |-\n"
         "                a\n"
         "                b\n"
+        "            ? \"" + longNumber + "\"\n"
+        "            : GND\n"
         "            ? " + longPin + "\n"
         "            : GND\n"
         "nets:\n"

@@ -213,6 +213,24 @@ TEST(ScalarStyle, CharactersThatRuleOutPlain) {
     expectLines(cases);
 }
 
+// isPlainJoin answers for a designator and a pin number without joining them: whenever it says
+// plain, the joined text must be plain to chooseScalarStyle, and it must say so for the usual items.
+TEST(ScalarStyle, PlainJoinsArePlain) {
+    const std::string heads[] = {"U1", "R12", "J1-A", "TP_1", "N$3", "Y1", "ON", "1", "+5", "-A", ".A",  "~",
+                                 "A:B", "A B", "A#", "a'b", "\xC2\xB5", "", "A\t", "e", "<<", "A\n", "\""};
+    const std::string tails[] = {"1", "A12", "", "-", "x:", "a b", "#", "\t", "1:2", "\xFF", "'", "~", "Z"};
+    for (const std::string& head : heads) {
+        for (const std::string& tail : tails) {
+            if (isPlainJoin(head, tail)) {
+                EXPECT_EQ(chooseScalarStyle(head + "-" + tail), ScalarStyle::Plain) << head << "-" << tail;
+            }
+        }
+    }
+    for (const char* head : {"U1", "R12", "J1-A", "C2", "SW_3", "Q1a"}) {
+        for (const char* tail : {"1", "A12", "B-3", "GND"}) EXPECT_TRUE(isPlainJoin(head, tail)) << head << "-" << tail;
+    }
+}
+
 TEST(ScalarStyle, DoubleQuotedEscapes) {
     const Case cases[] = {
         {"a\tb", "k: \"a\\tb\"\n"},
