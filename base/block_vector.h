@@ -21,6 +21,8 @@
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "base/memory_block.h"
@@ -66,6 +68,20 @@ struct BlockAllocator {
             return;
         }
         unmapBlock(reinterpret_cast<char*>(data), mappedSize(bytes));
+    }
+
+    // Elements that a resize adds are default-initialized: a record with a trivial default
+    // constructor (TextAndNumber's) is left as the memory gives it, for the pass that fills it
+    // to write first, on every thread, instead of a serial pass of zeros before it. (The pins of
+    // the pin assignment on the XL pads board: their sizing 10-16 -> 2 ms, clocks in the process;
+    // the merge's pins are sized the same way.)
+    template <class U>
+    void construct(U* at) noexcept(std::is_nothrow_default_constructible_v<U>) {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* at, Args&&... args) {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
     }
 
     template <class U>

@@ -55,9 +55,12 @@ private:
 // pin assignment and of the record the document is written from. A text of up to eight bytes (a
 // pin number, most pin names) stands in the record itself, so that reading it touches no memory
 // beyond the record: the view text() gives of it lives as long as the record, where it stands.
+//
+// A default record is left unwritten, so that an array of them sized ahead (base/block_vector.h)
+// is first written by the pass that fills it; `TextAndNumber{}` is an empty text and 0.
 class TextAndNumber {
 public:
-    TextAndNumber() : data_(nullptr) {}
+    TextAndNumber() = default;
     TextAndNumber(std::string_view text, uint32_t number) : data_(nullptr), length_(lengthOf(text)), number_(number) {
         if (length_ > kInline) {
             data_ = text.data();
@@ -80,8 +83,8 @@ private:
         const char* data_;       // a longer text, where it stands
         char inline_[kInline];   // a short one
     };
-    uint32_t length_ = 0;
-    uint32_t number_ = 0;
+    uint32_t length_;
+    uint32_t number_;
 };
 
 }  // namespace wirebrief

@@ -99,7 +99,7 @@ TEST(BlockMemory, TextPairsKeepAdjacentTextsInPlaceAndCopyOthers) {
     // Up to eight bytes stand in the record (the source may go), longer texts where they are.
     std::string source = "A-3";
     std::string longSource = "VCCO_33_BANK";
-    const TextAndNumber shortText(source, 7), eightBytes("12345678", 8), longText(longSource, 9), none;
+    const TextAndNumber shortText(source, 7), eightBytes("12345678", 8), longText(longSource, 9), none{};
     source = "xxx";
     EXPECT_EQ(shortText.text(), "A-3");
     EXPECT_EQ(shortText.number(), 7u);
