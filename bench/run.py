@@ -154,9 +154,8 @@ def measure_floor(case, src, runs):
 
 def run_peers(case, py, runs):
     """The peer and the pure-Python baseline on a board whose wirebrief figures are taken. They
-    run after every case's wirebrief and floor: the peers peak at gigabytes, and what they leave
-    behind in the kernel's memory (fewer huge pages free) slowed the wirebrief runs measured after
-    them by up to a fifth."""
+    run after every case's wirebrief and floor: the peers peak at gigabytes, and the cases timed
+    after them would carry what that leaves behind in the kernel's memory."""
     scale, mode, inputs, cwd = case["scale"], case["mode"], case["inputs"], case["cwd"]
     slow = scale in SLOW_BASELINE
     n_base = runs[scale][2]
