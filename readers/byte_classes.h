@@ -2,6 +2,9 @@
 // Byte classes of the netlist patterns, as lookup tables over all 256 byte values.
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <cstddef>
 #include <string_view>
 
@@ -37,8 +40,20 @@ inline constexpr ByteClass kDesignator("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_")
 // "\r" or "\n"
 inline constexpr ByteClass kLineBreak("\r\n");
 
-// The first line break at or after `from`, or the text's size.
+// The first line break at or after `from`, or the text's size. Eight bytes are looked at a
+// time: in a word with each byte compared to "\r" and "\n" by subtraction, the lowest flagged
+// byte is the first that matched (a borrow can flag only bytes above it).
 inline std::size_t lineEnd(std::string_view text, std::size_t from) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+        for (; from + 8 <= text.size(); from += 8) {
+            uint64_t word;
+            std::memcpy(&word, text.data() + from, 8);
+            const uint64_t lf = word ^ (kOnes * '\n'), cr = word ^ (kOnes * '\r');
+            const uint64_t flagged = (((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHighs;
+            if (flagged != 0) return from + static_cast<std::size_t>(std::countr_zero(flagged)) / 8;
+        }
+    }
     while (from < text.size() && !kLineBreak(text[from])) ++from;
     return from;
 }
