@@ -6,6 +6,8 @@
 #include <new>
 #include <sys/auxv.h>
 
+#include "base/first_bytes.h"
+
 namespace wirebrief {
 namespace {
 
@@ -84,26 +86,9 @@ void TextIndex::reserve(std::size_t count) {
     if (capacity > slots_.size()) rehash(capacity);
 }
 
-// The first eight bytes of a text as memcpy lays them into a word, zeros past its end. A text
-// shorter than that is read in two overlapping loads rather than through a call to memcpy: the
-// slot is made for every lookup.
-static uint64_t headOf(std::string_view text) {
-    const char* p = text.data();
-    const std::size_t n = text.size();
-    if (n >= 8) return load64(p);
-    uint64_t head = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        if (n >= 4) return load32(p) | load32(p + n - 4) << (8 * (n - 4));
-        for (std::size_t i = 0; i < n; ++i) head |= static_cast<uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
-    } else if (n > 0) {
-        std::memcpy(&head, p, n);
-    }
-    return head;
-}
-
 TextIndex::Slot TextIndex::slotFor(std::string_view text, uint64_t hash, uint32_t id) {
     Slot slot;
-    slot.head = headOf(text);
+    slot.head = firstEightBytes(text);
     slot.id = id + 1;
     slot.length = static_cast<uint16_t>(std::min<std::size_t>(text.size(), 0xFFFF));
     slot.tag = static_cast<uint16_t>(hash >> 48);

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "base/arena.h"
+#include "base/first_bytes.h"
 
 namespace wirebrief {
 
@@ -64,8 +65,9 @@ public:
     TextAndNumber(std::string_view text, uint32_t number) : data_(nullptr), length_(lengthOf(text)), number_(number) {
         if (length_ > kInline) {
             data_ = text.data();
-        } else if (length_ > 0) {
-            std::memcpy(inline_, text.data(), length_);
+        } else {
+            const uint64_t bytes = firstEightBytes(text);
+            std::memcpy(inline_, &bytes, kInline);
         }
     }
 
