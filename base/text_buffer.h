@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "base/block_vector.h"
+#include "base/short_bytes.h"
 
 namespace wirebrief {
 
@@ -42,8 +43,7 @@ public:
     void commit(char* end) { size_ = static_cast<std::size_t>(end - data_); }
 
     void append(std::string_view text) {
-        char* at = room(text.size());
-        if (!text.empty()) std::memcpy(at, text.data(), text.size());
+        copyBytes(room(text.size()), text.data(), text.size());
         size_ += text.size();
     }
     void push(char c) {

@@ -6,7 +6,7 @@
 #include <new>
 #include <sys/auxv.h>
 
-#include "base/first_bytes.h"
+#include "base/short_bytes.h"
 
 namespace wirebrief {
 namespace {

@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "base/arena.h"
-#include "base/first_bytes.h"
+#include "base/short_bytes.h"
 
 namespace wirebrief {
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/parallel.h"
+#include "base/short_bytes.h"
 #include "schematic/yaml_scalar.h"
 
 namespace wirebrief {
@@ -107,10 +108,7 @@ private:
         std::memset(o, ' ', count);
         return o + count;
     }
-    static char* bytes(char* o, std::string_view text) {
-        std::memcpy(o, text.data(), text.size());
-        return o + text.size();
-    }
+    static char* bytes(char* o, std::string_view text) { return copyBytes(o, text.data(), text.size()); }
 
     // Starts a line at `column`, unless the line is the ":" line of an explicit key whose
     // collection value begins on it: then the spaces after the ":" are already there.

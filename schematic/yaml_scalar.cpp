@@ -6,6 +6,7 @@
 
 #include "schematic/base64.h"
 #include "schematic/scalar_meaning.h"
+#include "base/short_bytes.h"
 #include "base/utf8.h"
 
 namespace wirebrief {
@@ -222,10 +223,7 @@ char* writeSpaces(char* o, unsigned count) {
     return o + count;
 }
 
-char* writeBytes(char* o, const char* bytes, std::size_t count) {
-    std::memcpy(o, bytes, count);
-    return o + count;
-}
+char* writeBytes(char* o, const char* bytes, std::size_t count) { return copyBytes(o, bytes, count); }
 
 char* writeHex(char* o, char32_t code, int digits) {
     static constexpr char kHex[] = "0123456789ABCDEF";

@@ -3,12 +3,15 @@
 // they were made of, wherever those stood.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 
 #include "base/block_vector.h"
 #include "base/memory_block.h"
+#include "base/short_bytes.h"
 #include "base/text_buffer.h"
 #include "base/text_pair.h"
 
@@ -109,6 +112,21 @@ TEST(BlockMemory, TextPairsKeepAdjacentTextsInPlaceAndCopyOthers) {
     EXPECT_EQ(none.text(), "");
     const TextAndNumber copied = shortText;
     EXPECT_EQ(copied.text(), "A-3");
+}
+
+// Every length around the word sizes: the bytes copied and the word read are memcpy's, and
+// nothing past the end is written.
+TEST(BlockMemory, ShortBytesOfEveryLength) {
+    const std::string source = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    for (std::size_t n = 0; n <= 24; ++n) {
+        std::string target(32, '.');
+        char* end = copyBytes(target.data(), source.data(), n);
+        EXPECT_EQ(end, target.data() + n);
+        EXPECT_EQ(target, source.substr(0, n) + std::string(32 - n, '.')) << n;
+        uint64_t expected = 0;
+        std::memcpy(&expected, source.data(), std::min<std::size_t>(n, 8));
+        EXPECT_EQ(firstEightBytes(std::string_view(source).substr(0, n)), expected) << n;
+    }
 }
 
 }  // namespace
