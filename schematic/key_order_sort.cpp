@@ -29,6 +29,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/short_bytes.h"
 #include "schematic/key_order.h"
 #include "schematic/safe_sort.h"
 
@@ -41,8 +42,7 @@ bool splitSimpleKey(std::string_view text, SimpleKey& key) {
     key.letters = text.substr(0, i);
     // The first eight letters, big-endian: eight bytes loaded at once, the bytes past the letters
     // cleared.
-    uint64_t word = 0;
-    if (!text.empty()) std::memcpy(&word, text.data(), std::min<std::size_t>(text.size(), 8));
+    uint64_t word = firstEightBytes(text);
     if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
     key.head = i == 0 ? 0 : i >= 8 ? word : word & (~uint64_t{0} << (8 * (8 - i)));
     key.value = 0;
@@ -111,11 +111,10 @@ namespace {
 
 // The first eight bytes of a text as a big-endian number (zeros past its end).
 uint64_t headOf(std::string_view text) {
+    const uint64_t word = firstEightBytes(text);
+    if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(word);
     uint64_t head = 0;
-    const std::size_t n = std::min<std::size_t>(text.size(), 8);
-    for (std::size_t i = 0; i < 8; ++i) {
-        head = (head << 8) | (i < n ? static_cast<unsigned char>(text[i]) : 0u);
-    }
+    for (std::size_t i = 0; i < 8; ++i) head = (head << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
     return head;
 }
 
