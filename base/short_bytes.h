@@ -57,4 +57,14 @@ inline char* copyBytes(char* to, const char* from, std::size_t count) {
     return to + count;
 }
 
+// Writes `count` spaces at `to` and returns where they end: the indentation of a line.
+inline char* writeSpaces(char* to, std::size_t count) {
+    static constexpr char kSpaces[] = "                ";
+    if (count >= sizeof kSpaces) {
+        std::memset(to, ' ', count);
+        return to + count;
+    }
+    return copyBytes(to, kSpaces, count);
+}
+
 }  // namespace wirebrief

@@ -104,10 +104,7 @@ public:
     }
 
 private:
-    static char* spaces(char* o, unsigned count) {
-        std::memset(o, ' ', count);
-        return o + count;
-    }
+    static char* spaces(char* o, unsigned count) { return writeSpaces(o, count); }
     static char* bytes(char* o, std::string_view text) { return copyBytes(o, text.data(), text.size()); }
 
     // Starts a line at `column`, unless the line is the ":" line of an explicit key whose

@@ -218,11 +218,6 @@ namespace {
 // Each style is written through a pointer into room made ahead (scalarRoom): no capacity check
 // per byte.
 
-char* writeSpaces(char* o, unsigned count) {
-    std::memset(o, ' ', count);
-    return o + count;
-}
-
 char* writeBytes(char* o, const char* bytes, std::size_t count) { return copyBytes(o, bytes, count); }
 
 char* writeHex(char* o, char32_t code, int digits) {

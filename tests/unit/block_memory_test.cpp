@@ -114,8 +114,8 @@ TEST(BlockMemory, TextPairsKeepAdjacentTextsInPlaceAndCopyOthers) {
     EXPECT_EQ(copied.text(), "A-3");
 }
 
-// Every length around the word sizes: the bytes copied and the word read are memcpy's, and
-// nothing past the end is written.
+// Every length around the word sizes: the bytes copied and the word read are memcpy's, the
+// spaces memset's, and nothing past the end is written.
 TEST(BlockMemory, ShortBytesOfEveryLength) {
     const std::string source = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     for (std::size_t n = 0; n <= 24; ++n) {
@@ -126,6 +126,9 @@ TEST(BlockMemory, ShortBytesOfEveryLength) {
         uint64_t expected = 0;
         std::memcpy(&expected, source.data(), std::min<std::size_t>(n, 8));
         EXPECT_EQ(firstEightBytes(std::string_view(source).substr(0, n)), expected) << n;
+        std::string indent(32, '.');
+        EXPECT_EQ(writeSpaces(indent.data(), n), indent.data() + n);
+        EXPECT_EQ(indent, std::string(n, ' ') + std::string(32 - n, '.')) << n;
     }
 }
 
