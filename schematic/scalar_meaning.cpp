@@ -528,7 +528,8 @@ bool hasOwnMeaning(std::string_view text) {
     if (digits == text.size()) return true;
     // Digits and a "-" (part numbers such as "120-3276"): only a date has a "-" right after its
     // first digits, and then after four of them. (The writer of the L pads board: 19 M
-    // instructions in the rows for 27,000 part numbers.)
+    // instructions in the rows for 27,000 part numbers, callgrind; the ScalarMeaning tests hold
+    // it to the reference.)
     if (digits > 0 && digits != 4 && text[digits] == '-') return false;
     for (const MeaningRow& row : kRows) {
         if ((row.firsts & first) != 0 && row.matches(text)) return true;

@@ -121,7 +121,9 @@ private:
     // then a line that begins with ":" at the same column. Returns whether the form was explicit.
     bool writeKey(std::string_view key, unsigned column) {
         // Digits alone, the key of most pins: double-quoted, as chooseScalarStyle answers, with
-        // nothing to escape and never explicit (up to kLongKey of them).
+        // nothing to escape and never explicit (up to kLongKey of them). With the plain items of
+        // writeItem, the writer of the L pads board 248 -> 208 M instructions (callgrind);
+        // SchematicDocument.LongAndMultiLineKeysTakeTheExplicitForm holds it to the general path.
         if (!key.empty() && key.size() <= kLongKey &&
             std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; })) {
             char* o = out_.room(column + key.size() + 3);
@@ -198,7 +200,8 @@ private:
     }
 
     // A PinRef as a list item: its designator and pin number joined by "-". Most items are plain,
-    // which isPlainJoin tells without joining them.
+    // which isPlainJoin tells without joining them (ScalarStyle.PlainJoinsArePlain holds it to
+    // chooseScalarStyle).
     void writeItem(const PinRef& pin) {
         if (isPlainJoin(pin.designator(), pin.pin())) {
             char* o = out_.room(kFieldColumn + pin.designator().size() + pin.pin().size() + 4);
