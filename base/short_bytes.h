@@ -41,20 +41,21 @@ inline uint64_t firstEightBytes(std::string_view text) {
 // Copies `count` bytes to `to` (the two ranges apart) and returns where they end: up to sixteen
 // bytes as two overlapping words.
 inline char* copyBytes(char* to, const char* from, std::size_t count) {
+    // The first and the last word of the bytes; they overlap when the bytes are fewer than two.
+    auto twoWords = [&](auto word) {
+        constexpr std::size_t size = sizeof word;
+        decltype(word) head, tail;
+        std::memcpy(&head, from, size);
+        std::memcpy(&tail, from + count - size, size);
+        std::memcpy(to, &head, size);
+        std::memcpy(to + count - size, &tail, size);
+    };
     if (count > 16) {
         std::memcpy(to, from, count);
     } else if (count >= 8) {
-        uint64_t head, tail;
-        std::memcpy(&head, from, 8);
-        std::memcpy(&tail, from + count - 8, 8);
-        std::memcpy(to, &head, 8);
-        std::memcpy(to + count - 8, &tail, 8);
+        twoWords(uint64_t{});
     } else if (count >= 4) {
-        uint32_t head, tail;
-        std::memcpy(&head, from, 4);
-        std::memcpy(&tail, from + count - 4, 4);
-        std::memcpy(to, &head, 4);
-        std::memcpy(to + count - 4, &tail, 4);
+        twoWords(uint32_t{});
     } else {
         for (std::size_t i = 0; i < count; ++i) to[i] = from[i];
     }
