@@ -2,12 +2,6 @@
 
 namespace wirebrief {
 
-void appendBase64(std::string& out, std::string_view bytes) {
-    const std::size_t start = out.size();
-    out.resize(start + base64Length(bytes.size()));
-    writeBase64(out.data() + start, bytes);
-}
-
 char* writeBase64(char* o, std::string_view bytes) {
     static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());

@@ -7,6 +7,7 @@
 
 #include "base/parallel.h"
 #include "base/short_bytes.h"
+#include "base/text_buffer.h"
 #include "schematic/yaml_scalar.h"
 
 namespace wirebrief {

@@ -462,15 +462,4 @@ char* writeScalar(char* out, std::string_view text, ScalarStyle style, unsigned 
     return out;
 }
 
-void appendScalar(TextBuffer& out, std::string_view text, ScalarStyle style, unsigned parentColumn, unsigned step) {
-    out.commit(writeScalar(out.room(scalarRoom(text, parentColumn, step)), text, style, parentColumn, step));
-}
-
-void appendScalar(std::string& out, std::string_view text, ScalarStyle style, unsigned parentColumn,
-                  unsigned step) {
-    TextBuffer buffer;
-    appendScalar(buffer, text, style, parentColumn, step);
-    out += buffer.view();
-}
-
 }  // namespace wirebrief

@@ -4,10 +4,7 @@
 // (and so are double-quoted) is scalar_meaning.h's to say.
 
 #include <cstddef>
-#include <string>
 #include <string_view>
-
-#include "base/text_buffer.h"
 
 namespace wirebrief {
 
@@ -46,7 +43,8 @@ constexpr bool isBlockStyle(ScalarStyle style) {
 // character (LF, CR, U+0085, U+2028, U+2029).
 bool needsExplicitKey(std::string_view text, ScalarStyle style);
 
-// Appends the scalar in the given style (which must be chooseScalarStyle(text)).
+// Writes the scalar in the given style (which must be chooseScalarStyle(text)) at `out`, which
+// must have room for scalarRoom(text, parentColumn, step) bytes, and returns where it ends.
 //
 // `parentColumn` is the column of the key, "?" or "-" the scalar belongs to, and `step` the
 // indentation of its block relative to that column: 4 under a key or "?", 2 under "-". The lines
@@ -55,12 +53,6 @@ bool needsExplicitKey(std::string_view text, ScalarStyle style);
 //
 // A block style ends its own last line (a literal that ends in U+2028 or U+2029 under "+" may
 // leave the line open; see the .cpp). The other styles write no line end.
-void appendScalar(TextBuffer& out, std::string_view text, ScalarStyle style, unsigned parentColumn, unsigned step);
-void appendScalar(std::string& out, std::string_view text, ScalarStyle style, unsigned parentColumn,
-                  unsigned step);
-
-// The same through a pointer: writeScalar writes at `out`, which must have room for
-// scalarRoom(text, parentColumn, step) bytes, and returns where the scalar ends.
 std::size_t scalarRoom(std::string_view text, unsigned parentColumn, unsigned step);
 char* writeScalar(char* out, std::string_view text, ScalarStyle style, unsigned parentColumn, unsigned step);
 

@@ -8,6 +8,13 @@
 namespace wirebrief {
 namespace {
 
+// Appends the scalar as the document writes it.
+void appendScalar(std::string& out, std::string_view text, ScalarStyle style, unsigned parentColumn, unsigned step) {
+    std::string written(scalarRoom(text, parentColumn, step), '\0');
+    written.resize(static_cast<std::size_t>(writeScalar(written.data(), text, style, parentColumn, step) - written.data()));
+    out += written;
+}
+
 // The text as the value of the key "k" at column 0, up to the end of its last line.
 std::string valueLines(std::string_view text) {
     std::string out = "k: ";
