@@ -105,7 +105,6 @@ public:
     }
 
 private:
-    static char* spaces(char* o, unsigned count) { return writeSpaces(o, count); }
     static char* bytes(char* o, std::string_view text) { return copyBytes(o, text.data(), text.size()); }
 
     // Starts a line at `column`, unless the line is the ":" line of an explicit key whose
@@ -115,7 +114,7 @@ private:
             onColonLine_ = false;
             return o;
         }
-        return spaces(o, column);
+        return writeSpaces(o, column);
     }
 
     // Writes a key and its ":". Short keys: `key:`. Long and multi-line ones: a "? key" line,
@@ -147,7 +146,7 @@ private:
         o = writeScalar(o, key, style, column, kKeyStep);
         if (explicitKey) {
             if (!isBlockStyle(style)) *o++ = '\n';
-            o = spaces(o, column);
+            o = writeSpaces(o, column);
         }
         *o++ = ':';
         out_.commit(o);
@@ -159,7 +158,7 @@ private:
     void beginCollection(bool explicitKey) {
         if (explicitKey) {
             char* o = out_.room(kKeyStep);
-            out_.commit(spaces(o, kKeyStep - 1));
+            out_.commit(writeSpaces(o, kKeyStep - 1));
             onColonLine_ = true;
         } else {
             out_.push('\n');

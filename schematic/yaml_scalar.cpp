@@ -55,6 +55,9 @@ enum FirstByte : uint8_t {
     kQuoteFirst = 1 << 1,
     kLookFurther = 1 << 2,
 };
+// A text that begins with a byte of none of these, holds only Ordinary bytes and does not end in
+// ":" is plain without a further look.
+constexpr uint8_t kNeedsLook = kMayMean | kQuoteFirst | kLookFurther;
 
 struct ByteTables {
     ByteKind kind[256] = {};
@@ -195,20 +198,20 @@ ScalarStyle chooseScalarStyle(std::string_view text) {
     if (i == n && n != 0) return ScalarStyle::DoubleQuoted;
     while (i < n && kBytes.kind[s[i]] == kOrdinary) ++i;
     if (i < n) return scanFrom(text, i);
-    if (n != 0 && (kBytes.first[s[0]] & (kMayMean | kQuoteFirst | kLookFurther)) == 0 && s[n - 1] != ':') {
+    if (n != 0 && (kBytes.first[s[0]] & kNeedsLook) == 0 && s[n - 1] != ':') {
         return ScalarStyle::Plain;
     }
     return decide(text, 0);
 }
 
 // The joined text is plain when, as in chooseScalarStyle, it holds only Ordinary bytes (the "-"
-// is one) and its first byte needs no look.
+// is one, and ":" is none) and its first byte needs no look.
 bool isPlainJoin(std::string_view head, std::string_view tail) {
     auto ordinary = [](std::string_view text) {
         return std::all_of(text.begin(), text.end(), [](char c) { return kBytes.kind[static_cast<unsigned char>(c)] == kOrdinary; });
     };
-    return !head.empty() && (kBytes.first[static_cast<unsigned char>(head[0])] & (kMayMean | kQuoteFirst | kLookFurther)) == 0 &&
-           ordinary(head) && ordinary(tail);
+    return !head.empty() && (kBytes.first[static_cast<unsigned char>(head[0])] & kNeedsLook) == 0 && ordinary(head) &&
+           ordinary(tail);
 }
 
 namespace {
