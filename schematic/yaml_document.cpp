@@ -28,6 +28,14 @@ constexpr std::size_t kNetsPerPiece = 4096;
 // After a key's ":", a scalar value and the end of its line.
 void appendValue(TextBuffer& out, std::string_view text, unsigned keyColumn) {
     const ScalarStyle style = chooseScalarStyle(text);
+    if (style == ScalarStyle::Plain) {
+        char* o = out.room(text.size() + 2);
+        *o++ = ' ';
+        o = copyBytes(o, text.data(), text.size());
+        *o++ = '\n';
+        out.commit(o);
+        return;
+    }
     char* o = out.room(scalarRoom(text, keyColumn, kKeyStep) + 2);
     *o++ = ' ';
     o = writeScalar(o, text, style, keyColumn, kKeyStep);
@@ -120,10 +128,12 @@ private:
     // Writes a key and its ":". Short keys: `key:`. Long and multi-line ones: a "? key" line,
     // then a line that begins with ":" at the same column. Returns whether the form was explicit.
     bool writeKey(std::string_view key, unsigned column) {
-        // Digits alone, the key of most pins: double-quoted, as chooseScalarStyle answers, with
-        // nothing to escape and never explicit (up to kLongKey of them). With the plain items of
-        // writeItem, the writer of the L pads board 248 -> 208 M instructions (callgrind);
-        // SchematicDocument.LongAndMultiLineKeysTakeTheExplicitForm holds it to the general path.
+        // Digits alone, the key of most pins, are double-quoted, as chooseScalarStyle answers,
+        // with nothing to escape; plain keys stand as they are. Neither is ever explicit up to
+        // kLongKey bytes, so both skip the general path. (The writer of the L pads board: digits
+        // alone and the plain items of writeItem 248 -> 208 M instructions, plain keys and
+        // values 174 -> 159 M, callgrind.) SchematicDocument.LongAndMultiLineKeysTakeTheExplicitForm
+        // holds it to the general path.
         if (!key.empty() && key.size() <= kLongKey &&
             std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; })) {
             char* o = out_.room(column + key.size() + 3);
@@ -136,7 +146,15 @@ private:
             return false;
         }
         const ScalarStyle style = chooseScalarStyle(key);
-        const bool explicitKey = !(style == ScalarStyle::Plain && key.size() <= kLongKey) && needsExplicitKey(key, style);
+        if (style == ScalarStyle::Plain && key.size() <= kLongKey) {
+            char* o = out_.room(column + key.size() + 1);
+            o = startLine(o, column);
+            o = bytes(o, key);
+            *o++ = ':';
+            out_.commit(o);
+            return false;
+        }
+        const bool explicitKey = needsExplicitKey(key, style);
         char* o = out_.room(2 * column + scalarRoom(key, column, kKeyStep) + 4);
         o = startLine(o, column);
         if (explicitKey) {
