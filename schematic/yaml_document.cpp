@@ -134,8 +134,9 @@ private:
         // alone and the plain items of writeItem 248 -> 208 M instructions, plain keys and
         // values 174 -> 159 M, callgrind.) SchematicDocument.LongAndMultiLineKeysTakeTheExplicitForm
         // holds it to the general path.
-        if (!key.empty() && key.size() <= kLongKey &&
-            std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        std::size_t digits = 0;
+        while (digits < key.size() && key[digits] >= '0' && key[digits] <= '9') ++digits;
+        if (digits == key.size() && !key.empty() && key.size() <= kLongKey) {
             char* o = out_.room(column + key.size() + 3);
             o = startLine(o, column);
             *o++ = '"';

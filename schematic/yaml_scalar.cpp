@@ -207,8 +207,12 @@ ScalarStyle chooseScalarStyle(std::string_view text) {
 // The joined text is plain when, as in chooseScalarStyle, it holds only Ordinary bytes (the "-"
 // is one, and ":" is none) and its first byte needs no look.
 bool isPlainJoin(std::string_view head, std::string_view tail) {
+    // A plain loop: std::all_of's unrolled search costs more than it saves on texts this short.
     auto ordinary = [](std::string_view text) {
-        return std::all_of(text.begin(), text.end(), [](char c) { return kBytes.kind[static_cast<unsigned char>(c)] == kOrdinary; });
+        for (char c : text) {
+            if (kBytes.kind[static_cast<unsigned char>(c)] != kOrdinary) return false;
+        }
+        return true;
     };
     return !head.empty() && (kBytes.first[static_cast<unsigned char>(head[0])] & kNeedsLook) == 0 && ordinary(head) &&
            ordinary(tail);
