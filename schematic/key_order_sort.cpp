@@ -66,12 +66,8 @@ bool splitSimpleKey(std::string_view text, SimpleKey& key) {
 // its context and its content; the end of the key is a 0 byte below every tag. Runs encode their
 // value as the count of significant digits (4 bytes, big-endian) and those digits, then their
 // length, so that runs of any length compare by exact value.
-void appendAsciiSortForm(std::string_view key, std::string& out) {
-    // At most two bytes a character, nine more a run, and the end byte: written through a
-    // pointer into room made ahead, then cut to size.
-    const std::size_t at = out.size();
-    out.resize(at + 2 * key.size() + 9 * ((key.size() + 1) / 2) + 1);
-    char* p = out.data() + at;
+char* writeAsciiSortForm(std::string_view key, char* p) {
+    // At most two bytes a character, nine more a run, and the end byte (asciiSortFormRoom).
     auto putCount = [&p](std::size_t n) {
         p[0] = static_cast<char>((n >> 24) & 0xFF);
         p[1] = static_cast<char>((n >> 16) & 0xFF);
@@ -104,7 +100,7 @@ void appendAsciiSortForm(std::string_view key, std::string& out) {
         ++i;
     }
     *p++ = '\0';
-    out.resize(static_cast<std::size_t>(p - out.data()));
+    return p;
 }
 
 namespace {
@@ -163,17 +159,20 @@ bool KeyOrderSorter::sortSimpleKeys(std::span<const std::string_view> keys, std:
 // bytewise as the keys do in key order (a strict total order on them).
 void KeyOrderSorter::sortAsciiKeys(std::span<const std::string_view> keys, std::vector<uint32_t>& order) {
     using key_order_detail::headOf;
-    forms_.clear();
-    std::size_t textBytes = 0;
-    for (uint32_t at : order) textBytes += keys[at].size();
-    forms_.reserve(3 * textBytes + 16 * order.size());
+    // Room for the longest forms the keys can have, made once: the forms are written into it
+    // one after another through a pointer.
+    std::size_t room = 0;
+    for (uint32_t at : order) room += key_order_detail::asciiSortFormRoom(keys[at].size());
+    forms_.resize(room);
     sortedForms_.resize(order.size());
+    char* const begin = forms_.data();
+    char* end = begin;
     for (std::size_t i = 0; i < order.size(); ++i) {
-        const std::size_t at = forms_.size();
-        key_order_detail::appendAsciiSortForm(keys[order[i]], forms_);
-        sortedForms_[i] = Form{0, 0, static_cast<uint32_t>(at), static_cast<uint32_t>(forms_.size() - at), order[i]};
+        char* const form = end;
+        end = key_order_detail::writeAsciiSortForm(keys[order[i]], form);
+        sortedForms_[i] = Form{0, 0, static_cast<uint32_t>(form - begin), static_cast<uint32_t>(end - form), order[i]};
     }
-    const std::string_view all(forms_);
+    const std::string_view all(begin, static_cast<std::size_t>(end - begin));
     for (Form& f : sortedForms_) {
         const std::string_view form = all.substr(f.at, f.length);
         f.head = headOf(form);

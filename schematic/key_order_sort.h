@@ -41,9 +41,16 @@ inline int compareSimpleKeys(const SimpleKey& a, const SimpleKey& b) {
 }
 inline bool simpleKeyLess(const SimpleKey& a, const SimpleKey& b) { return compareSimpleKeys(a, b) < 0; }
 
-// Appends the sort form of a key made of ASCII characters only: two such keys compare bytewise
-// by their sort forms exactly as they compare in key order.
-void appendAsciiSortForm(std::string_view key, std::string& out);
+// The sort form of a key made of ASCII characters only: two such keys compare bytewise by their
+// sort forms exactly as they compare in key order. writeAsciiSortForm writes it at `out`, which
+// has room for asciiSortFormRoom(key.size()) bytes, and returns where it ends.
+constexpr std::size_t asciiSortFormRoom(std::size_t size) { return 2 * size + 9 * ((size + 1) / 2) + 1; }
+char* writeAsciiSortForm(std::string_view key, char* out);
+inline void appendAsciiSortForm(std::string_view key, std::string& out) {
+    const std::size_t at = out.size();
+    out.resize(at + asciiSortFormRoom(key.size()));
+    out.resize(static_cast<std::size_t>(writeAsciiSortForm(key, out.data() + at) - out.data()));
+}
 
 }  // namespace key_order_detail
 
@@ -65,7 +72,7 @@ private:
         uint32_t key;
     };
     BlockVector<key_order_detail::SimpleKey> simple_;
-    std::string forms_;
+    BlockVector<char> forms_;
     BlockVector<Form> sortedForms_;
 };
 
