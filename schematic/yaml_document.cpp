@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/arena.h"
 #include "base/parallel.h"
 #include "base/short_bytes.h"
 #include "base/text_buffer.h"
@@ -44,40 +45,30 @@ void appendValue(TextBuffer& out, std::string_view text, unsigned keyColumn) {
 }
 
 // The value of a pin line is a net name, the same on every pin of its net and always at the same
-// column: each net's is laid out once, before the pieces.
+// column: each net's is laid out once, before the pieces, and kept in an arena of its slice.
 class PinValues {
 public:
-    explicit PinValues(const NetTable& nets) : at_(nets.size() + 1) {
-        const std::size_t slices = threadCount();
-        std::vector<TextBuffer> texts(slices);
+    explicit PinValues(const NetTable& nets) : values_(nets.size()), texts_(threadCount()) {
         std::vector<std::function<void()>> tasks;
-        for (std::size_t slice = 0; slice < slices; ++slice) {
+        for (std::size_t slice = 0; slice < texts_.size(); ++slice) {
             tasks.emplace_back([&, slice] {
-                const std::size_t begin = nets.size() * slice / slices, end = nets.size() * (slice + 1) / slices;
+                const std::size_t begin = nets.size() * slice / texts_.size(), end = nets.size() * (slice + 1) / texts_.size();
+                TextBuffer value;
                 for (std::size_t net = begin; net < end; ++net) {
-                    at_[net] = texts[slice].size();
-                    appendValue(texts[slice], nets.name(static_cast<uint32_t>(net)), kPinColumn);
+                    value.clear();
+                    appendValue(value, nets.name(static_cast<uint32_t>(net)), kPinColumn);
+                    values_[net] = texts_[slice].copy(value.view());
                 }
             });
         }
         runTasks(tasks);
-        // One text for all: each slice's offsets move by the length of the slices before it.
-        std::size_t total = 0;
-        for (const TextBuffer& text : texts) total += text.size();
-        text_.reserve(total);
-        for (std::size_t slice = 0; slice < slices; ++slice) {
-            const std::size_t begin = nets.size() * slice / slices, end = nets.size() * (slice + 1) / slices;
-            for (std::size_t net = begin; net < end; ++net) at_[net] += text_.size();
-            text_ += texts[slice].view();
-        }
-        at_[nets.size()] = text_.size();
     }
 
-    std::string_view of(uint32_t net) const { return std::string_view(text_).substr(at_[net], at_[net + 1] - at_[net]); }
+    std::string_view of(uint32_t net) const { return values_[net]; }
 
 private:
-    std::vector<std::size_t> at_;  // by net, plus one for the end
-    std::string text_;
+    BlockVector<std::string_view> values_;  // by net
+    std::vector<Arena> texts_;              // by slice
 };
 
 // Lays out one piece into `out`. Each line, or each key with its value, is written through a
