@@ -34,9 +34,15 @@ public:
                 names = pinNames_.pins(component);
             }
         }
+        ComponentPin* out = pins_.data() + assignment_.firstUseOf(part);
+        if (names.empty()) {
+            if (const std::vector<uint32_t>* winners = order_.numberWinners(uses)) {
+                for (uint32_t at : *winners) *out++ = ComponentPin(uses[at].pin(), netOrder_[uses[at].netRank()]);
+                return static_cast<uint32_t>(winners->size());
+            }
+        }
         entries_.clear();
         for (const auto& use : uses) entries_.push_back(PinEntry{PinNumberKey(use.pin()), pinKey(names, use.pin()), use.netRank()});
-        ComponentPin* out = pins_.data() + assignment_.firstUseOf(part);
         const std::vector<uint32_t>& winners = order_.winners(entries_);
         for (uint32_t at : winners) *out++ = ComponentPin(entries_[at].key, netOrder_[entries_[at].netRank]);
         return static_cast<uint32_t>(winners.size());

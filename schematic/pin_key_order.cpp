@@ -36,15 +36,16 @@ bool pinEntryLess(const PinEntry& a, const PinEntry& b) {
     return a.num.text < b.num.text;
 }
 
-bool PinKeyOrder::numberedWinners(std::span<const PinEntry> entries) {
+template <class KeyOf, class PinLess>
+bool PinKeyOrder::numberedWinners(std::size_t count, KeyOf keyOf, PinLess pinLess) {
     numbered_.clear();
-    for (uint32_t at = 0; at < entries.size(); ++at) {
+    for (uint32_t at = 0; at < count; ++at) {
         uint64_t value = 0;
-        if (!readPlainNumber(entries[at].key, value)) return false;
+        if (!readPlainNumber(keyOf(at), value)) return false;
         numbered_.push_back(NumberedEntry{value, at});
     }
     std::sort(numbered_.begin(), numbered_.end(), [&](const NumberedEntry& a, const NumberedEntry& b) {
-        return a.value != b.value ? a.value < b.value : pinEntryLess(entries[a.at], entries[b.at]);
+        return a.value != b.value ? a.value < b.value : pinLess(a.at, b.at);
     });
     // Of each run of one key, the last entry wins.
     winners_.clear();
@@ -54,8 +55,19 @@ bool PinKeyOrder::numberedWinners(std::span<const PinEntry> entries) {
     return true;
 }
 
+const std::vector<uint32_t>* PinKeyOrder::numberWinners(std::span<const PinAssignment::PinUse> uses) {
+    const bool numbered = numberedWinners(
+        uses.size(), [&](uint32_t at) { return uses[at].pin(); },
+        [&](uint32_t a, uint32_t b) { return uses[a].netRank() < uses[b].netRank(); });
+    return numbered ? &winners_ : nullptr;
+}
+
 const std::vector<uint32_t>& PinKeyOrder::winners(std::span<const PinEntry> entries) {
-    if (numberedWinners(entries)) return winners_;
+    if (numberedWinners(
+            entries.size(), [&](uint32_t at) { return entries[at].key; },
+            [&](uint32_t a, uint32_t b) { return pinEntryLess(entries[a], entries[b]); })) {
+        return winners_;
+    }
     winners_.clear();
     keys_.clear();
     for (const PinEntry& entry : entries) keys_.push_back(entry.key);

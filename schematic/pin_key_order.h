@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "schematic/key_order_sort.h"
+#include "schematic/pin_assignment.h"
 #include "schematic/pin_order.h"
 
 namespace wirebrief {
@@ -31,15 +32,22 @@ public:
     // entries of one key, the last in pin order.
     const std::vector<uint32_t>& winners(std::span<const PinEntry> entries);
 
+    // The same for the uses of a part without pin names, whose keys are their pin numbers, when
+    // every number is decimal without leading zeros; nothing otherwise. Two uses of one number
+    // are then the same pin, and pin order between them is their nets' order alone: no entries
+    // to build. (The merge of the L pads board: ... M instructions, callgrind.)
+    const std::vector<uint32_t>* numberWinners(std::span<const PinAssignment::PinUse> uses);
+
 private:
     // A pin's key read as a decimal number, with its entry.
     struct NumberedEntry {
         uint64_t value;
         uint32_t at;
     };
-    // The winners when every key is a decimal number without leading zeros; false for any other
-    // set of keys.
-    bool numberedWinners(std::span<const PinEntry> entries);
+    // The winners when every key (keyOf(i) of `count`) is a decimal number without leading
+    // zeros, entries of one number in `pinLess` order; false for any other set of keys.
+    template <class KeyOf, class PinLess>
+    bool numberedWinners(std::size_t count, KeyOf keyOf, PinLess pinLess);
 
     std::vector<NumberedEntry> numbered_;
     std::vector<std::string_view> keys_;
