@@ -96,6 +96,30 @@ TEST(Merge, OnePinInSeveralNetsKeepsTheLastNetInKeyOrder) {
     EXPECT_EQ(flatten(merge(parts, PinNameTable(), nets, Variant::Show)).at("U1").pins, (PinMapView{{"1", "N10"}}));
 }
 
+// A part without pin names takes its pins from its uses when every number is decimal; named
+// after themselves, the same pins go through the entries. Both must list the same pins and
+// nets, repeated pins in several nets and numbers with leading zeros among them.
+TEST(Merge, UnnamedNumberedPinsAsTheEntriesPath) {
+    for (const bool leadingZero : {false, true}) {
+        std::vector<std::pair<std::string, std::vector<std::string>>> netList;
+        std::vector<std::pair<std::string, std::string>> named;
+        for (int net = 0; net < 30; ++net) {
+            std::vector<std::string> pins;
+            for (int k = 0; k < 4; ++k) pins.push_back("U1-" + std::to_string((net * 7 + k * 11) % 23 + 1));
+            netList.push_back({"N" + std::to_string((net * 13) % 31), pins});
+        }
+        if (leadingZero) netList.push_back({"Z", {"U1-07"}});
+        for (const auto& [net, pins] : netList) {
+            for (const std::string& pin : pins) named.push_back({pin.substr(3), pin.substr(3)});
+        }
+        const PartTable parts = makeParts({{"U1", {}}});
+        const NetTable nets = makeNets(netList);
+        const auto unnamed = flatten(merge(parts, PinNameTable(), nets, Variant::Show)).at("U1").pins;
+        EXPECT_EQ(unnamed.size(), leadingZero ? 24u : 23u);
+        EXPECT_EQ(unnamed, flatten(merge(parts, makePinNames({{"U1", named}}), nets, Variant::Show)).at("U1").pins);
+    }
+}
+
 TEST(Merge, DesignatorsWithDashesTakeTheirOwnPins) {
     const PartTable parts = makeParts({{"J1", {}}, {"J1-A", {}}, {"U1", {}}, {"U10", {}}});
     const NetTable nets = makeNets({{"N", {"J1-A-3", "J1-2", "U10-5", "U1-5", "J1-B-1"}}});
