@@ -145,10 +145,28 @@ void KeyOrderSorter::sort(std::span<const std::string_view> keys, std::vector<ui
 }
 
 // Simple keys: one sort by the tuple, which is the key order for them.
+// Keys of at most eight letters and seventeen digits (nearly all designators and pin names) sort
+// as packed tuples that hold their whole key, next to each other rather than reached through
+// their positions: the pin names that the merge of the L pads board sorts 28.2 -> 22.4 M
+// instructions (callgrind). KeyOrderSimpleKeys.* and key_order_fuzz hold it to the comparator.
 bool KeyOrderSorter::sortSimpleKeys(std::span<const std::string_view> keys, std::vector<uint32_t>& order) {
     simple_.resize(keys.size());
+    bool packable = true;
     for (std::size_t i = 0; i < keys.size(); ++i) {
         if (!key_order_detail::splitSimpleKey(keys[i], simple_[i])) return false;
+        packable = packable && simple_[i].letters.size() <= 8 && simple_[i].digits <= 17;
+    }
+    if (packable) {
+        packed_.resize(keys.size());
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            const key_order_detail::SimpleKey& k = simple_[i];
+            const uint64_t tail = k.digits < 0 ? 0 : uint64_t{1} << 63 | k.value << 5 | static_cast<uint64_t>(k.digits);
+            packed_[i] = PackedKey{k.head, tail, static_cast<uint32_t>(i)};
+        }
+        std::sort(packed_.begin(), packed_.end(),
+                  [](const PackedKey& x, const PackedKey& y) { return x.head != y.head ? x.head < y.head : x.tail < y.tail; });
+        for (std::size_t i = 0; i < keys.size(); ++i) order[i] = packed_[i].key;
+        return true;
     }
     std::sort(order.begin(), order.end(),
               [&](uint32_t x, uint32_t y) { return key_order_detail::simpleKeyLess(simple_[x], simple_[y]); });

@@ -71,7 +71,14 @@ private:
         uint32_t at, length;
         uint32_t key;
     };
+    // A simple key of at most eight letters and seventeen digits, its tuple in two words: the
+    // letters' head, then no digits before digits, the value and the number of digits.
+    struct PackedKey {
+        uint64_t head, tail;
+        uint32_t key;
+    };
     BlockVector<key_order_detail::SimpleKey> simple_;
+    BlockVector<PackedKey> packed_;
     BlockVector<char> forms_;
     BlockVector<Form> sortedForms_;
 };

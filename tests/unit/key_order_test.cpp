@@ -211,6 +211,23 @@ TEST(KeyOrderSimpleKeys, SortsLikeTheGeneralPath) {
     std::vector<std::string_view> keys(texts.begin(), texts.end());
     sortInKeyOrder(keys);
     for (std::size_t i = 0; i + 1 < keys.size(); ++i) EXPECT_TRUE(keyOrderLess(keys[i], keys[i + 1])) << keys[i];
+
+    // Sets of simple keys, each sorted as packed tuples (up to eight letters and seventeen
+    // digits) and, with one key longer than that, by the tuple: both as the comparator sorts.
+    std::mt19937 rng(5);
+    for (const char* longer : {"", "ABCDEFGHI1", "A123456789012345678"}) {
+        std::vector<std::string> set = {longer};
+        for (int i = 0; i < 3000; ++i) {
+            std::string key;
+            for (int n = static_cast<int>(rng() % 10); n > 0 && key.size() < 8; --n) key += "ABYZabyz"[rng() % 8];
+            for (int n = static_cast<int>(rng() % 18); n > 0; --n) key += static_cast<char>('0' + (rng() % 4 == 0 ? 0 : rng() % 10));
+            set.push_back(key);
+        }
+        std::vector<std::string_view> sorted(set.begin(), set.end()), expected = sorted;
+        sortInKeyOrder(sorted);
+        std::sort(expected.begin(), expected.end(), keyOrderLess);
+        EXPECT_EQ(sorted, expected) << longer;
+    }
 }
 
 }  // namespace
