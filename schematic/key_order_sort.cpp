@@ -2,9 +2,11 @@
 // and reads digit runs on every comparison; most keys are short ASCII, for which two paths give
 // the same order far more cheaply:
 //
-//   - sets of simple keys — ASCII letters, then at most 18 ASCII digits ("R12", "GND", "7"): a
-//     component's pins, most designators — sort by a tuple that needs no decoding;
-//   - other sets of ASCII keys (net names such as "N$12" or "+3V3", pin names such as
+//   - sets of packed keys — at most eight ASCII characters other than digits, then at most 17
+//     ASCII digits ("R12", "TP_3", "N$1207", "GND", "7"): most designators, a component's pins —
+//     sort as records of two words that hold the whole key (key_order_sort.h says how), side by
+//     side: no decoding and no look at the keys while sorting;
+//   - other sets of ASCII keys (net names such as "ADC1_IN3" or "+3V3", pin names such as
 //     "VCCO_33" beside "GND") sort by their sort forms, byte strings that compare bytewise as the
 //     keys compare in key order, so that most comparisons end in the first sixteen bytes. (A set
 //     that mixed both shapes used to sort each part its own way and merge the two runs by the
@@ -15,11 +17,13 @@
 // (schematic/safe_sort.h), whose result depends only on the set of keys.
 //
 // Measured on the keys of the generated L board, one thread (bench/key_order_perftest.cpp, which
-// also checks that both give the same order): the 50,000 designators sort 6.0 times faster than
-// by the general path, the 53,861 net names 4.8 times, the pin numbers of each part (323,743 in
-// 49,760 sets) 2.8 times.
+// also checks that both give the same order): the 50,000 designators sort 6.7 times faster than
+// by the general path, the 53,861 net names 3.7 to 4.8 times, the pin numbers of each part
+// (323,743 in 49,760 sets) 4.8 times. Packed keys replaced tuples of letters and digits, which
+// took neither "TP_3" nor "N$12": the run of the L pads board 574 -> 561 M instructions
+// (callgrind).
 //
-// Kept equal to the general order by tests/unit/key_order_test.cpp (KeyOrderSimpleKeys.*,
+// Kept equal to the general order by tests/unit/key_order_test.cpp (KeyOrderPackedKeys.*,
 // KeyOrderAsciiSortForm.*, KeyOrder.SortsDocumentKeys) and by fuzz/key_order_fuzz.cpp, which
 // sorts every input both ways.
 #include "schematic/key_order_sort.h"
@@ -36,22 +40,25 @@
 namespace wirebrief {
 namespace key_order_detail {
 
-bool splitSimpleKey(std::string_view text, SimpleKey& key) {
+bool packKey(std::string_view text, PackedKey& key) {
     std::size_t i = 0;
-    while (i < text.size() && ((text[i] >= 'A' && text[i] <= 'Z') || (text[i] >= 'a' && text[i] <= 'z'))) ++i;
-    key.letters = text.substr(0, i);
-    // The first eight letters, big-endian: eight bytes loaded at once, the bytes past the letters
-    // cleared.
-    uint64_t word = firstEightBytes(text);
-    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
-    key.head = i == 0 ? 0 : i >= 8 ? word : word & (~uint64_t{0} << (8 * (8 - i)));
-    key.value = 0;
-    key.digits = i == text.size() ? -1 : static_cast<int>(text.size() - i);
-    if (text.size() - i > 18) return false;
-    for (; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9') return false;
-        key.value = key.value * 10 + static_cast<uint64_t>(text[i] - '0');
+    uint64_t head = 0;
+    for (; i < text.size() && !(text[i] >= '0' && text[i] <= '9'); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (i == 8 || c == 0 || c >= 0x80) return false;
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        head = head << 8 | (letter ? c | 0x80u : c);
     }
+    const std::size_t digits = text.size() - i;
+    if (digits > 17) return false;
+    uint64_t value = 0;
+    for (std::size_t k = i; k < text.size(); ++k) {
+        if (text[k] < '0' || text[k] > '9') return false;
+        value = value * 10 + static_cast<uint64_t>(text[k] - '0');
+    }
+    if (i < 8) head = (head << 8 | (digits > 0 ? 0x80u : 0u)) << (8 * (7 - i));
+    key.head = head;
+    key.tail = digits == 0 ? 0 : uint64_t{1} << 63 | value << 5 | digits;
     return true;
 }
 
@@ -135,41 +142,26 @@ void sortAnyKeys(std::span<const std::string_view> keys, std::vector<uint32_t>& 
 void KeyOrderSorter::sort(std::span<const std::string_view> keys, std::vector<uint32_t>& order) {
     order.resize(keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i) order[i] = static_cast<uint32_t>(i);
-    if (keys.size() < 2 || sortSimpleKeys(keys, order)) return;
+    if (keys.size() < 2 || sortPackedKeys(keys, order)) return;
     if (!std::all_of(keys.begin(), keys.end(), key_order_detail::isAscii)) {
         key_order_detail::sortAnyKeys(keys, order);
         return;
     }
-    // ASCII keys, of which some are not simple: all of them by their sort forms.
+    // ASCII keys, of which some are not packed: all of them by their sort forms.
     sortAsciiKeys(keys, order);
 }
 
-// Simple keys: one sort by the tuple, which is the key order for them.
-// Keys of at most eight letters and seventeen digits (nearly all designators and pin names) sort
-// as packed tuples that hold their whole key, next to each other rather than reached through
-// their positions: the pin names that the merge of the L pads board sorts 28.2 -> 22.4 M
-// instructions (callgrind). KeyOrderSimpleKeys.* and key_order_fuzz hold it to the comparator.
-bool KeyOrderSorter::sortSimpleKeys(std::span<const std::string_view> keys, std::vector<uint32_t>& order) {
-    simple_.resize(keys.size());
-    bool packable = true;
+// Packed keys: one sort of the records themselves, side by side, by two words.
+bool KeyOrderSorter::sortPackedKeys(std::span<const std::string_view> keys, std::vector<uint32_t>& order) {
+    packed_.resize(keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        if (!key_order_detail::splitSimpleKey(keys[i], simple_[i])) return false;
-        packable = packable && simple_[i].letters.size() <= 8 && simple_[i].digits <= 17;
+        if (!key_order_detail::packKey(keys[i], packed_[i])) return false;
+        packed_[i].key = static_cast<uint32_t>(i);
     }
-    if (packable) {
-        packed_.resize(keys.size());
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            const key_order_detail::SimpleKey& k = simple_[i];
-            const uint64_t tail = k.digits < 0 ? 0 : uint64_t{1} << 63 | k.value << 5 | static_cast<uint64_t>(k.digits);
-            packed_[i] = PackedKey{k.head, tail, static_cast<uint32_t>(i)};
-        }
-        std::sort(packed_.begin(), packed_.end(),
-                  [](const PackedKey& x, const PackedKey& y) { return x.head != y.head ? x.head < y.head : x.tail < y.tail; });
-        for (std::size_t i = 0; i < keys.size(); ++i) order[i] = packed_[i].key;
-        return true;
-    }
-    std::sort(order.begin(), order.end(),
-              [&](uint32_t x, uint32_t y) { return key_order_detail::simpleKeyLess(simple_[x], simple_[y]); });
+    std::sort(packed_.begin(), packed_.end(), [](const key_order_detail::PackedKey& x, const key_order_detail::PackedKey& y) {
+        return x.head != y.head ? x.head < y.head : x.tail < y.tail;
+    });
+    for (std::size_t i = 0; i < keys.size(); ++i) order[i] = packed_[i].key;
     return true;
 }
 

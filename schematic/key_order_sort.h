@@ -15,31 +15,19 @@ namespace wirebrief {
 
 namespace key_order_detail {
 
-// Keys of the commonest shape — ASCII letters, then at most 18 ASCII digits ("R12", "GND", "PA0",
-// "7") — compare in key order exactly as the tuple (letters bytewise, no digits first, value of
-// the digits, number of digits) does: a strict weak ordering that needs no decoding and no
-// digit-run arithmetic per comparison.
-struct SimpleKey {
-    std::string_view letters;
-    uint64_t head = 0;  // the first eight letters, big-endian, zeros after: most comparisons end here
-    uint64_t value = 0;
-    int digits = -1;  // -1: no digits
+// Keys of the commonest shapes in two words ("R12", "TP_3", "N$1207", "GND", "7"): at most eight
+// ASCII characters that are neither digits nor NUL, then at most seventeen ASCII digits. Two
+// such keys compare in key order exactly as (head, tail) do: the head holds the characters
+// big-endian, each letter with its high bit set (other characters come before runs of digits,
+// which come before letters), then 0x80 where digits follow or 0 where the key ends, zeros after;
+// the tail holds 0 for no digits, else a set high bit, the value and the number of digits.
+struct PackedKey {
+    uint64_t head = 0, tail = 0;
+    uint32_t key = 0;  // its position among the keys sorted
 };
 
-// Splits a key of the simple shape; false for any other key.
-bool splitSimpleKey(std::string_view text, SimpleKey& key);
-
-// -1, 0 or 1: the tuple order; 0 exactly when the two keys are the same text.
-inline int compareSimpleKeys(const SimpleKey& a, const SimpleKey& b) {
-    if (a.head != b.head) return a.head < b.head ? -1 : 1;
-    if (a.letters.size() > 8 || b.letters.size() > 8) {
-        if (const int c = a.letters.compare(b.letters); c != 0) return c < 0 ? -1 : 1;
-    }
-    if (a.digits != b.digits && (a.digits < 0 || b.digits < 0)) return a.digits < b.digits ? -1 : 1;
-    if (a.value != b.value) return a.value < b.value ? -1 : 1;
-    return a.digits == b.digits ? 0 : (a.digits < b.digits ? -1 : 1);
-}
-inline bool simpleKeyLess(const SimpleKey& a, const SimpleKey& b) { return compareSimpleKeys(a, b) < 0; }
+// Packs a key of that shape; false for any other key.
+bool packKey(std::string_view text, PackedKey& key);
 
 // The sort form of a key made of ASCII characters only: two such keys compare bytewise by their
 // sort forms exactly as they compare in key order. writeAsciiSortForm writes it at `out`, which
@@ -63,7 +51,7 @@ public:
     void sort(std::span<const std::string_view> keys, std::vector<uint32_t>& order);
 
 private:
-    bool sortSimpleKeys(std::span<const std::string_view> keys, std::vector<uint32_t>& order);
+    bool sortPackedKeys(std::span<const std::string_view> keys, std::vector<uint32_t>& order);
     void sortAsciiKeys(std::span<const std::string_view> keys, std::vector<uint32_t>& order);
 
     struct Form {
@@ -71,14 +59,7 @@ private:
         uint32_t at, length;
         uint32_t key;
     };
-    // A simple key of at most eight letters and seventeen digits, its tuple in two words: the
-    // letters' head, then no digits before digits, the value and the number of digits.
-    struct PackedKey {
-        uint64_t head, tail;
-        uint32_t key;
-    };
-    BlockVector<key_order_detail::SimpleKey> simple_;
-    BlockVector<PackedKey> packed_;
+    BlockVector<key_order_detail::PackedKey> packed_;
     BlockVector<char> forms_;
     BlockVector<Form> sortedForms_;
 };

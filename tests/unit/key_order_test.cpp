@@ -183,37 +183,43 @@ namespace wirebrief {
 namespace {
 
 // The shortcut for keys of letters then digits must give exactly the key order.
-TEST(KeyOrderSimpleKeys, TupleOrderIsTheKeyOrder) {
-    std::mt19937 rng(77);
-    const std::string letters = "ABCXYZabz";
+TEST(KeyOrderPackedKeys, TwoWordsCompareAsTheKeyOrder) {
+    std::mt19937 rng(31);
+    const std::string others = "AZaz_-$.+~ \t\x7F";
     auto randomKey = [&] {
         std::string key;
-        for (int n = static_cast<int>(rng() % 4); n > 0; --n) key += letters[rng() % letters.size()];
-        for (int n = static_cast<int>(rng() % 5); n > 0; --n) key += static_cast<char>('0' + (rng() % 3 == 0 ? 0 : rng() % 10));
+        for (int n = static_cast<int>(rng() % 9); n > 0; --n) key += others[rng() % others.size()];
+        for (int n = static_cast<int>(rng() % 18); n > 0; --n) key += static_cast<char>('0' + (rng() % 3 == 0 ? 0 : rng() % 10));
         return key;
     };
+    auto less = [](const key_order_detail::PackedKey& x, const key_order_detail::PackedKey& y) {
+        return x.head != y.head ? x.head < y.head : x.tail < y.tail;
+    };
     for (int round = 0; round < 200000; ++round) {
-        std::string a = randomKey(), b = randomKey();
-        key_order_detail::SimpleKey sa, sb;
-        ASSERT_TRUE(key_order_detail::splitSimpleKey(a, sa));
-        ASSERT_TRUE(key_order_detail::splitSimpleKey(b, sb));
-        ASSERT_EQ(key_order_detail::simpleKeyLess(sa, sb), keyOrderLess(a, b)) << a << " vs " << b;
+        const std::string a = randomKey(), b = randomKey();
+        key_order_detail::PackedKey pa, pb;
+        ASSERT_TRUE(key_order_detail::packKey(a, pa)) << a;
+        ASSERT_TRUE(key_order_detail::packKey(b, pb)) << b;
+        ASSERT_EQ(less(pa, pb), keyOrderLess(a, b)) << a << " vs " << b;
+        ASSERT_EQ(!less(pa, pb) && !less(pb, pa), a == b) << a << " vs " << b;
     }
-    key_order_detail::SimpleKey k;
-    for (const char* other : {"N$2", "1A", "A-1", "A1B", "\xC3\xA9", "1234567890123456789", " A"}) {
-        EXPECT_FALSE(key_order_detail::splitSimpleKey(other, k)) << other;
+    key_order_detail::PackedKey k;
+    for (const char* other : {"A1B", "ABCDEFGHI1", "A123456789012345678", "\xC3\xA9", "1-2"}) {
+        EXPECT_FALSE(key_order_detail::packKey(other, k)) << other;
     }
+    EXPECT_FALSE(key_order_detail::packKey(std::string_view("A\0" "1", 3), k));
 }
 
-TEST(KeyOrderSimpleKeys, SortsLikeTheGeneralPath) {
+TEST(KeyOrderPackedKeys, SortsLikeTheGeneralPath) {
     std::vector<std::string> texts = {"R10", "R2", "C10", "C2", "GND", "1", "10", "2", "A", "A0", "A00", "A01",
                                       "R102", "R1002", "r1", "PA0", "PA10", "PB1", "", "B", "Ab"};
     std::vector<std::string_view> keys(texts.begin(), texts.end());
     sortInKeyOrder(keys);
     for (std::size_t i = 0; i + 1 < keys.size(); ++i) EXPECT_TRUE(keyOrderLess(keys[i], keys[i + 1])) << keys[i];
 
-    // Sets of simple keys, each sorted as packed tuples (up to eight letters and seventeen
-    // digits) and, with one key longer than that, by the tuple: both as the comparator sorts.
+    // Sets of keys of letters and digits, each sorted as packed keys (up to eight letters and
+    // seventeen digits) and, with one key longer than that, by sort forms: both as the
+    // comparator sorts.
     std::mt19937 rng(5);
     for (const char* longer : {"", "ABCDEFGHI1", "A123456789012345678"}) {
         std::vector<std::string> set = {longer};
