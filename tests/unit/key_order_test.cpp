@@ -261,9 +261,27 @@ TEST(KeyOrderAsciiSortForm, ComparesAsTheKeyOrder) {
         if (a == b) continue;
         ASSERT_EQ(form(a) < form(b), keyOrderLess(a, b)) << "[" << a << "] vs [" << b << "]";
     }
-    // Runs longer than 64 bits compare by exact value.
+    // Runs longer than 64 bits compare by exact value; counts of 255 digits and more take five
+    // bytes: runs on both sides of that length, with and without leading zeros, after letters and
+    // other characters.
     EXPECT_LT(form("N" + std::string(30, '9')), form("N1" + std::string(30, '0')));
     EXPECT_LT(form("N0" + std::string(30, '9')), form("N" + std::string(30, '9') + "0"));
+    std::vector<std::string> keys;
+    for (std::size_t length : {1, 2, 254, 255, 256, 300}) {
+        for (const char* head : {"N", "N$", "$", ""}) {
+            keys.push_back(head + std::string(length, '9'));
+            keys.push_back(head + std::string(length, '0'));
+            keys.push_back(head + ("1" + std::string(length - 1, '0')) + "A");
+            keys.push_back(head + std::string(length / 2, '0') + "7" + std::string(length - length / 2, '3'));
+        }
+    }
+    for (const std::string& a : keys) {
+        for (const std::string& b : keys) {
+            if (a != b) {
+                ASSERT_EQ(form(a) < form(b), keyOrderLess(a, b)) << a.size() << " vs " << b.size();
+            }
+        }
+    }
 }
 
 }  // namespace
