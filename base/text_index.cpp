@@ -51,7 +51,8 @@ bool sameText(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-uint64_t hashText(std::string_view text) {
+// The hash, inline where the index looks texts up; hashText() for everyone else.
+static inline uint64_t hashOf(std::string_view text) {
     const char* p = text.data();
     std::size_t n = text.size();
     uint64_t seed = kProcessSeed ^ n;
@@ -80,13 +81,15 @@ uint64_t hashText(std::string_view text) {
     return mix(kOdd2 ^ text.size(), mix(a ^ kOdd1, b ^ seed));
 }
 
+uint64_t hashText(std::string_view text) { return hashOf(text); }
+
 void TextIndex::reserve(std::size_t count) {
     texts_.reserve(count);
     const std::size_t capacity = std::bit_ceil(std::max<std::size_t>(16, count * 2));
     if (capacity > slots_.size()) rehash(capacity);
 }
 
-TextIndex::Slot TextIndex::slotFor(std::string_view text, uint64_t hash, uint32_t id) {
+inline TextIndex::Slot TextIndex::slotFor(std::string_view text, uint64_t hash, uint32_t id) {
     Slot slot;
     slot.head = firstEightBytes(text);
     slot.id = id + 1;
@@ -96,7 +99,7 @@ TextIndex::Slot TextIndex::slotFor(std::string_view text, uint64_t hash, uint32_
 }
 
 // The slot holds the text: texts of up to eight bytes are decided by the slot alone.
-bool TextIndex::holds(const Slot& slot, const Slot& wanted, std::string_view text) const {
+inline bool TextIndex::holds(const Slot& slot, const Slot& wanted, std::string_view text) const {
     if (slot.tag != wanted.tag || slot.length != wanted.length || slot.head != wanted.head) return false;
     return text.size() <= 8 || sameText(texts_[slot.id - 1], text);
 }
@@ -106,7 +109,7 @@ void TextIndex::rehash(std::size_t capacity) {
     slots_.assign(capacity, Slot{});
     const std::size_t mask = capacity - 1;
     for (uint32_t id = 0; id < texts_.size(); ++id) {
-        const uint64_t hash = hashText(texts_[id]);
+        const uint64_t hash = hashOf(texts_[id]);
         std::size_t slot = hash & mask;
         while (slots_[slot].id != 0) slot = (slot + 1) & mask;
         slots_[slot] = slotFor(texts_[id], hash, id);
@@ -115,7 +118,7 @@ void TextIndex::rehash(std::size_t capacity) {
 
 TextIndex::Interned TextIndex::intern(std::string_view text) {
     if ((texts_.size() + 1) * 2 > slots_.size()) rehash(std::max<std::size_t>(16, slots_.size() * 2));
-    const uint64_t hash = hashText(text);
+    const uint64_t hash = hashOf(text);
     const Slot wanted = slotFor(text, hash, 0);
     const std::size_t mask = slots_.size() - 1;
     std::size_t slot = hash & mask;
@@ -131,7 +134,7 @@ TextIndex::Interned TextIndex::intern(std::string_view text) {
 
 uint32_t TextIndex::find(std::string_view text) const {
     if (slots_.empty()) return kNone;
-    const uint64_t hash = hashText(text);
+    const uint64_t hash = hashOf(text);
     const Slot wanted = slotFor(text, hash, 0);
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t slot = hash & mask; slots_[slot].id != 0; slot = (slot + 1) & mask) {
