@@ -17,7 +17,7 @@ namespace wirebrief {
 namespace {
 
 // A decimal number without leading zeros ("0", "7", "144") of at most 18 digits, read into `value`.
-bool readPlainNumber(std::string_view key, uint64_t& value) {
+inline bool readPlainNumber(std::string_view key, uint64_t& value) {
     if (key.empty() || key.size() > 18 || (key[0] == '0' && key.size() > 1)) return false;
     value = 0;
     for (const char c : key) {
