@@ -1,6 +1,7 @@
 #include "readers/standard_netlist.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 #include "base/out_of_memory.h"
@@ -11,14 +12,16 @@
 namespace wirebrief {
 namespace {
 
-// How often a marker occurs, up to four million: an upper bound on the entries a table will get
-// (or enough of them), for reserving it.
-std::size_t countOccurrences(std::string_view text, std::string_view marker) {
+// How often a byte occurs, up to four million: a bound on the entries a table will get (or enough
+// of them), for reserving it. Every part block holds a "{" of its own, and every signal header
+// two "*": counting one byte is a fast pass where counting "PART" stopped at every "P" of "Part
+// Number" (the run of the L pads board 537 -> 529 M instructions, callgrind).
+std::size_t countByte(std::string_view text, char byte) {
     constexpr std::size_t kEnough = std::size_t{4} << 20;
     std::size_t count = 0;
-    for (std::size_t at = text.find(marker); at != std::string_view::npos && count < kEnough;
-         at = text.find(marker, at + marker.size())) {
-        ++count;
+    for (const char* at = text.data(); count < kEnough; ++at, ++count) {
+        at = static_cast<const char*>(std::memchr(at, byte, static_cast<std::size_t>(text.data() + text.size() - at)));
+        if (at == nullptr) break;
     }
     return count;
 }
@@ -41,7 +44,7 @@ PartAttributes readAttributes(std::string_view body) {
 void readParts(std::string_view content, PartTable& parts) {
     const std::size_t marker = content.find("*MISC*");
     if (marker == std::string_view::npos) return;
-    parts.reserve(countOccurrences(content.substr(marker), "PART"));
+    parts.reserve(countByte(content.substr(marker), '{'));
     forEachMatch<PartBlockFinder>(content.substr(marker), [&](const std::string_view* g) {
         parts.set(g[1], readAttributes(g[2]));
     });
@@ -74,7 +77,7 @@ void readNets(std::string_view content, NetTable& nets) {
     // A pin token and the blank after it take at least four bytes: the section's size bounds
     // the pins (capped, so that a long section reserves nothing much).
     constexpr std::size_t kMostPinsReserved = std::size_t{4} << 20;
-    nets.reserve(countOccurrences(text, "*SIGNAL*"), std::min(text.size() / 4 + 1, kMostPinsReserved));
+    nets.reserve(countByte(text, '*') / 2 + 1, std::min(text.size() / 4 + 1, kMostPinsReserved));
     SignalHeaderFinder headers(text);
     SectionLineFinder sections(text);
     std::string_view header[2], next[2];
