@@ -45,10 +45,22 @@ void appendValue(TextBuffer& out, std::string_view text, unsigned keyColumn) {
 }
 
 // The value of a pin line is a net name, the same on every pin of its net and always at the same
-// column: each net's is laid out once, before the pieces, and kept in an arena of its slice.
+// column: each net's is laid out once, before the pieces. A value of up to 15 bytes (" GND\n",
+// nearly every one) stands in a slot of 16 bytes of its own, which a pin line reads in one load
+// where a view led to a text elsewhere, a second miss of the cache; a longer one stays in an
+// arena of its slice, and its slot says where. Pin lines look their nets up in no order: at XL
+// those two misses were most of the writer's time; with slots, and each component's values
+// loaded first so that their misses overlap, the writer's share of an XL pads run 24 -> 10 %
+// of the samples (perf), the run 722 -> 660 ms (medians of 21 runs in turn), L 136 -> 132 ms.
+// SchematicDocument.PinValuesOfEveryLength holds the slots to the texts.
 class PinValues {
 public:
-    explicit PinValues(const NetTable& nets) : values_(nets.size()), texts_(threadCount()) {
+    struct Slot {
+        char bytes[15];  // the value; or where it stands and its length
+        uint8_t length;  // of the value in `bytes`, or kElsewhere
+    };
+
+    explicit PinValues(const NetTable& nets) : slots_(nets.size()), texts_(threadCount()) {
         std::vector<std::function<void()>> tasks;
         for (std::size_t slice = 0; slice < texts_.size(); ++slice) {
             tasks.emplace_back([&, slice] {
@@ -57,18 +69,44 @@ public:
                 for (std::size_t net = begin; net < end; ++net) {
                     value.clear();
                     appendValue(value, nets.name(static_cast<uint32_t>(net)), kPinColumn);
-                    values_[net] = texts_[slice].copy(value.view());
+                    Slot& slot = slots_[net];
+                    if (value.size() <= sizeof slot.bytes) {
+                        std::memcpy(slot.bytes, value.view().data(), value.size());
+                        slot.length = static_cast<uint8_t>(value.size());
+                    } else {
+                        const std::string_view kept = texts_[slice].copy(value.view());
+                        const char* data = kept.data();
+                        const uint64_t length = kept.size();
+                        std::memcpy(slot.bytes, &data, 8);
+                        std::memcpy(slot.bytes + 8, &length, 7);
+                        slot.length = kElsewhere;
+                    }
                 }
             });
         }
         runTasks(tasks);
     }
 
-    std::string_view of(uint32_t net) const { return values_[net]; }
+    const Slot& slot(uint32_t net) const { return slots_[net]; }
+
+    static void append(TextBuffer& out, const Slot& slot) {
+        if (slot.length != kElsewhere) {
+            char* o = out.room(sizeof slot);
+            std::memcpy(o, &slot, sizeof slot);
+            out.commit(o + slot.length);
+            return;
+        }
+        const char* data = nullptr;
+        uint64_t length = 0;
+        std::memcpy(&data, slot.bytes, 8);
+        std::memcpy(&length, slot.bytes + 8, 7);
+        out.append(std::string_view(data, length));
+    }
 
 private:
-    BlockVector<std::string_view> values_;  // by net
-    std::vector<Arena> texts_;              // by slice
+    static constexpr uint8_t kElsewhere = 0xFF;
+    BlockVector<Slot> slots_;  // by net
+    std::vector<Arena> texts_;  // by slice
 };
 
 // Lays out one piece into `out`. Each line, or each key with its value, is written through a
@@ -202,10 +240,14 @@ private:
             return;
         }
         writeFieldLine("pins:\n");
+        // The values first, in a loop that only loads them: their misses of the cache overlap.
+        values_.clear();
+        for (const ComponentPin& pin : schematic_.pinsOf(component)) values_.push_back(pinValues_.slot(pin.net()));
+        const PinValues::Slot* value = values_.data();
         for (const ComponentPin& pin : schematic_.pinsOf(component)) {
             // A scalar value follows the ":" after one space, whatever the key's form.
             writeKey(pin.key(), kPinColumn);
-            out_.append(pinValues_.of(pin.net()));
+            PinValues::append(out_, *value++);
         }
     }
 
@@ -243,6 +285,7 @@ private:
     TextBuffer& out_;
     bool onColonLine_ = false;
     std::string item_;
+    std::vector<PinValues::Slot> values_;
 };
 
 std::size_t pieces(std::size_t items, std::size_t perPiece) { return std::max<std::size_t>(1, (items + perPiece - 1) / perPiece); }

@@ -130,6 +130,25 @@ TEST(SchematicDocument, KeysInKeyOrderWithQuotedPinKeys) {
               "nets: {}\n");
 }
 
+// A pin's value stands in a slot of its own up to 15 bytes (" " + 13 bytes + "\n"), elsewhere
+// past that: names on both sides of the limit, and values that need quotes or a block.
+TEST(SchematicDocument, PinValuesOfEveryLength) {
+    Board board;
+    testing::BoardComponent c;
+    std::string expected = "components:\n    U1:\n        pins:\n";
+    for (std::size_t length = 1; length <= 20; ++length) {
+        const std::string key = "P" + std::string(length, 'A');
+        const std::string_view net = board.keep(std::string(length, 'X'));
+        c.Pins.emplace_back(board.keep(key), net);
+        expected += "            " + key + ": " + std::string(net) + "\n";
+    }
+    c.Pins.emplace_back("Q1", "yes");
+    c.Pins.emplace_back("Q2", "a\nb");
+    expected += "            Q1: \"yes\"\n            Q2: |-\n                a\n                b\n";
+    board.components = {{"U1", c}};
+    EXPECT_EQ(board.document(), expected + "nets: {}\n");
+}
+
 TEST(SchematicDocument, LongAndMultiLineKeysTakeTheExplicitForm) {
     const std::string longRef(129, 'R');
     const std::string longNet(130, 'N');
