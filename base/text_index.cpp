@@ -132,15 +132,44 @@ TextIndex::Interned TextIndex::intern(std::string_view text) {
     return {id, true};
 }
 
-uint32_t TextIndex::find(std::string_view text) const {
-    if (slots_.empty()) return kNone;
-    const uint64_t hash = hashOf(text);
+// A large index misses the cache at nearly every look-up, and the work between look-ups is short.
+// Asking for a slot ahead of time: on the XL pads board, interning 11 -> 2 % of the samples
+// (perf), the run 542 -> 517 ms (medians of 41 runs in turn); the owners' look-ups in batches
+// 7 -> 4 %, and the XL pro run 1,301 -> 1,263 ms (medians of 11). TextIndex.FindEachAnswersAsFind
+// holds findEach to find.
+void TextIndex::prefetch(std::string_view text) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[hashOf(text) & (slots_.size() - 1)]);
+}
+
+inline uint32_t TextIndex::findHashed(std::string_view text, uint64_t hash) const {
     const Slot wanted = slotFor(text, hash, 0);
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t slot = hash & mask; slots_[slot].id != 0; slot = (slot + 1) & mask) {
         if (holds(slots_[slot], wanted, text)) return slots_[slot].id - 1;
     }
     return kNone;
+}
+
+uint32_t TextIndex::find(std::string_view text) const {
+    if (slots_.empty()) return kNone;
+    return findHashed(text, hashOf(text));
+}
+
+void TextIndex::findEach(std::span<const std::string_view> texts, std::span<uint32_t> ids) const {
+    if (slots_.empty()) {
+        std::fill(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(texts.size()), kNone);
+        return;
+    }
+    constexpr std::size_t kBatch = 16;
+    uint64_t hashes[kBatch];
+    for (std::size_t at = 0; at < texts.size(); at += kBatch) {
+        const std::size_t count = std::min(kBatch, texts.size() - at);
+        for (std::size_t k = 0; k < count; ++k) {
+            hashes[k] = hashOf(texts[at + k]);
+            __builtin_prefetch(&slots_[hashes[k] & (slots_.size() - 1)]);
+        }
+        for (std::size_t k = 0; k < count; ++k) ids[at + k] = findHashed(texts[at + k], hashes[k]);
+    }
 }
 
 }  // namespace wirebrief

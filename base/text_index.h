@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -36,6 +37,14 @@ public:
     // The id of the text, or kNone.
     uint32_t find(std::string_view text) const;
 
+    // find() of many texts: ids[i] for texts[i]. The slots of a batch of texts are asked for
+    // before any is looked at, so that the misses of the cache a large index takes overlap.
+    void findEach(std::span<const std::string_view> texts, std::span<uint32_t> ids) const;
+
+    // Asks for the slot of a text that is about to be interned or looked up, so that the miss of
+    // the cache a large index takes overlaps the work before it. Only a hint.
+    void prefetch(std::string_view text) const;
+
     std::string_view text(uint32_t id) const { return texts_[id]; }
     std::size_t size() const { return texts_.size(); }
     const BlockVector<std::string_view>& texts() const { return texts_; }
@@ -51,6 +60,7 @@ private:
     };
     static Slot slotFor(std::string_view text, uint64_t hash, uint32_t id);
     bool holds(const Slot& slot, const Slot& wanted, std::string_view text) const;
+    uint32_t findHashed(std::string_view text, uint64_t hash) const;
     void rehash(std::size_t capacity);
 
     BlockVector<std::string_view> texts_;

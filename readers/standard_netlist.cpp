@@ -46,6 +46,7 @@ void readParts(std::string_view content, PartTable& parts) {
     if (marker == std::string_view::npos) return;
     parts.reserve(countByte(content.substr(marker), '{'));
     forEachMatch<PartBlockFinder>(content.substr(marker), [&](const std::string_view* g) {
+        parts.expect(g[1]);  // its slot comes while the attributes are read
         parts.set(g[1], readAttributes(g[2]));
     });
 }
@@ -85,6 +86,7 @@ void readNets(std::string_view content, NetTable& nets) {
     while (found) {
         const std::size_t regionStart = offset(header[0]) + header[0].size();
         const bool hasNext = headers.find(regionStart, next);
+        if (hasNext) nets.expect(trimText(next[1]));  // its slot comes while these pins are read
         // A pin region ends at the next header or at the next section line, whichever is first.
         const std::size_t regionEnd = std::min(hasNext ? offset(next[0]) : text.size(), sections.next(regionStart));
 

@@ -36,6 +36,8 @@ public:
         open_ = id.id;
     }
 
+    void expect(std::string_view name) const { names_.prefetch(name); }
+
     void add(const Item& item) {
         position(items_.size());
         items_.push_back(item);

@@ -115,12 +115,20 @@ PinAssignment::PinAssignment(const PartTable& parts, const NetTable& nets,
     for (std::size_t slice = 0; slice < slices; ++slice) {
         tasks.emplace_back([&, slice] {
             const std::size_t begin = pins.size() * slice / slices, end = pins.size() * (slice + 1) / slices;
-            for (std::size_t i = begin; i < end; ++i) {
-                const std::string_view designator = pins[i].designator();
-                if (const uint32_t part = parts.find(designator); part != TextIndex::kNone) {
-                    owners[i] = Owner{part, static_cast<uint32_t>(designator.size())};
-                } else if (designator.find('-') != std::string_view::npos) {
-                    owners[i].part = kPending;
+            // In batches, whose look-ups overlap (TextIndex::findEach).
+            constexpr std::size_t kBatch = 64;
+            std::string_view designators[kBatch];
+            uint32_t found[kBatch];
+            for (std::size_t at = begin; at < end; at += kBatch) {
+                const std::size_t count = std::min(kBatch, end - at);
+                for (std::size_t k = 0; k < count; ++k) designators[k] = pins[at + k].designator();
+                parts.findEach(std::span(designators, count), found);
+                for (std::size_t k = 0; k < count; ++k) {
+                    if (found[k] != TextIndex::kNone) {
+                        owners[at + k] = Owner{found[k], static_cast<uint32_t>(designators[k].size())};
+                    } else if (designators[k].find('-') != std::string_view::npos) {
+                        owners[at + k].part = kPending;
+                    }
                 }
             }
         });

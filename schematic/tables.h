@@ -47,12 +47,18 @@ public:
 
     // Sets the attributes of a part, replacing whatever an earlier call stored for it.
     void set(std::string_view designator, const PartAttributes& attributes);
+    // A hint that set() of this designator comes next (TextIndex::prefetch).
+    void expect(std::string_view designator) const { designators_.prefetch(designator); }
 
     std::size_t size() const { return attributes_.size(); }
     std::string_view designator(uint32_t part) const { return designators_.text(part); }
     const PartAttributes& attributes(uint32_t part) const { return attributes_[part]; }
     // The part of that designator, or TextIndex::kNone.
     uint32_t find(std::string_view designator) const { return designators_.find(designator); }
+    // find() of many designators: parts[i] for designators[i] (TextIndex::findEach).
+    void findEach(std::span<const std::string_view> designators, std::span<uint32_t> parts) const {
+        designators_.findEach(designators, parts);
+    }
     // Every part's designator, by id.
     std::span<const std::string_view> designators() const { return designators_.texts(); }
 
@@ -90,6 +96,8 @@ public:
     // Starts the list of a net; the pins added until the next start form it, replacing any list
     // an earlier start of the same name made.
     void startNet(std::string_view name) { lists_.start(name); }
+    // A hint that startNet() of this name comes soon (TextIndex::prefetch).
+    void expect(std::string_view name) const { lists_.expect(name); }
     void addPin(std::string_view designator, std::string_view pin) {
         lists_.add(PinRef(TextPair::hold(*arena_, designator, pin)));
     }
