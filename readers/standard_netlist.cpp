@@ -83,18 +83,20 @@ void readNets(std::string_view content, NetTable& nets) {
     SectionLineFinder sections(text);
     std::string_view header[2], next[2];
     bool found = headers.find(0, header);
+    std::string_view name = found ? trimText(header[1]) : std::string_view();
     while (found) {
         const std::size_t regionStart = offset(header[0]) + header[0].size();
         const bool hasNext = headers.find(regionStart, next);
-        if (hasNext) nets.expect(trimText(next[1]));  // its slot comes while these pins are read
+        const std::string_view nextName = hasNext ? trimText(next[1]) : std::string_view();
+        if (hasNext) nets.expect(nextName);  // its slot comes while these pins are read
         // A pin region ends at the next header or at the next section line, whichever is first.
         const std::size_t regionEnd = std::min(hasNext ? offset(next[0]) : text.size(), sections.next(regionStart));
 
-        nets.startNet(trimText(header[1]));
+        nets.startNet(name);
         forEachMatch<PinTokenFinder>(text.substr(regionStart, regionEnd - regionStart),
                                      [&](const std::string_view* g) { nets.addPin(g[1], g[2]); });
         header[0] = next[0];
-        header[1] = next[1];
+        name = nextName;
         found = hasNext;
     }
 }
