@@ -8,9 +8,9 @@
 
 namespace wirebrief {
 
-// The text from `begin` to `end`: a match or a group of one.
+// The text from `begin` to `end` (begin <= end <= text.size()): a match or a group of one.
 inline std::string_view span(std::string_view text, std::size_t begin, std::size_t end) {
-    return text.substr(begin, end - begin);
+    return std::string_view(text.data() + begin, end - begin);
 }
 
 // Remembers the end of the last run of a byte class that it measured, so that a run is scanned
