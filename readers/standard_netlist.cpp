@@ -1,7 +1,6 @@
 #include "readers/standard_netlist.h"
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 
 #include "base/out_of_memory.h"
@@ -12,19 +11,11 @@
 namespace wirebrief {
 namespace {
 
-// How often a byte occurs, up to four million: a bound on the entries a table will get (or enough
-// of them), for reserving it. Every part block holds a "{" of its own, and every signal header
-// two "*": counting one byte is a fast pass where counting "PART" stopped at every "P" of "Part
-// Number" (the run of the L pads board 537 -> 529 M instructions, callgrind).
-std::size_t countByte(std::string_view text, char byte) {
-    constexpr std::size_t kEnough = std::size_t{4} << 20;
-    std::size_t count = 0;
-    for (const char* at = text.data(); count < kEnough; ++at, ++count) {
-        at = static_cast<const char*>(std::memchr(at, byte, static_cast<std::size_t>(text.data() + text.size() - at)));
-        if (at == nullptr) break;
-    }
-    return count;
-}
+// Every part block holds a "{" of its own, and every signal header two "*": a count of one byte
+// bounds the entries a table will get, for reserving it (up to four million: enough of them).
+// Counting "PART" stopped at every "P" of "Part Number" (the run of the L pads board 537 -> 529
+// M instructions, callgrind).
+constexpr std::size_t kMostReserved = std::size_t{4} << 20;
 
 PartAttributes readAttributes(std::string_view body) {
     PartAttributes attributes;
@@ -44,7 +35,7 @@ PartAttributes readAttributes(std::string_view body) {
 void readParts(std::string_view content, PartTable& parts) {
     const std::size_t marker = content.find("*MISC*");
     if (marker == std::string_view::npos) return;
-    parts.reserve(countByte(content.substr(marker), '{'));
+    parts.reserve(countRareByte(content.substr(marker), '{', kMostReserved));
     forEachMatch<PartBlockFinder>(content.substr(marker), [&](const std::string_view* g) {
         parts.expect(g[1]);  // its slot comes while the attributes are read
         parts.set(g[1], readAttributes(g[2]));
@@ -78,7 +69,7 @@ void readNets(std::string_view content, NetTable& nets) {
     // A pin token and the blank after it take at least four bytes: the section's size bounds
     // the pins (capped, so that a long section reserves nothing much).
     constexpr std::size_t kMostPinsReserved = std::size_t{4} << 20;
-    nets.reserve(countByte(text, '*') / 2 + 1, std::min(text.size() / 4 + 1, kMostPinsReserved));
+    nets.reserve(countRareByte(text, '*', kMostReserved) / 2 + 1, std::min(text.size() / 4 + 1, kMostPinsReserved));
     SignalHeaderFinder headers(text);
     SectionLineFinder sections(text);
     std::string_view header[2], next[2];

@@ -80,6 +80,15 @@ std::string lowerCase(std::string_view text) {
     return out;
 }
 
+std::size_t countRareByte(std::string_view text, char byte, std::size_t most) {
+    std::size_t count = 0;
+    for (const char* at = text.data(); count < most; ++at, ++count) {
+        at = static_cast<const char*>(std::memchr(at, byte, static_cast<std::size_t>(text.data() + text.size() - at)));
+        if (at == nullptr) break;
+    }
+    return count;
+}
+
 std::size_t countByte(std::string_view text, char byte) {
     constexpr uint64_t kOnes = 0x0101010101010101ULL;
     constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;

@@ -18,6 +18,9 @@ std::string lowerCase(std::string_view text);
 
 // How many times the byte occurs in the text (eight bytes at a time).
 std::size_t countByte(std::string_view text, char byte);
+// The same up to `most`, one call of memchr an occurrence: faster where the byte is rare (a few in
+// a hundred) than a look at every byte.
+std::size_t countRareByte(std::string_view text, char byte, std::size_t most);
 
 // True when the text, trimmed and lower-cased, is "true" (the rule of every "depop" value).
 bool isTrueText(std::string_view text);

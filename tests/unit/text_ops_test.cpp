@@ -46,10 +46,14 @@ TEST(CountByte, EveryPositionOfTheWords) {
         std::size_t expected = 0;
         for (char c : text) expected += c == '.';
         EXPECT_EQ(countByte(text, '.'), expected) << length;
+        EXPECT_EQ(countRareByte(text, '.', 1000), expected) << length;
+        EXPECT_EQ(countRareByte(text, '.', 2), std::min<std::size_t>(expected, 2)) << length;
     }
     EXPECT_EQ(countByte(std::string(17, '\0'), '\0'), 17u);
     EXPECT_EQ(countByte(std::string(17, '\xFF'), '\xFF'), 17u);
     EXPECT_EQ(countByte("a,b,,c", ','), 3u);
+    EXPECT_EQ(countRareByte(std::string(17, '\0'), '\0', 100), 17u);
+    EXPECT_EQ(countRareByte("", ',', 100), 0u);
 }
 
 TEST(SplitText, KeepsEmptyPieces) {
