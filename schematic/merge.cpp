@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 
 #include "base/parallel.h"
 #include "schematic/key_order.h"
@@ -71,13 +72,16 @@ Schematic mergeSchematic(const PartTable& parts, const PinNameTable& pinNames, c
     // Each part's pins go where its uses begin: the parts are built apart, on every thread.
     schematic.Pins.resize(assignment.useCount());
     std::vector<uint32_t> pinCounts(parts.size());
-    std::vector<uint32_t> designatorOrder;
+    // The parts in key order: sorted ahead by the reader, else here, beside the slices.
+    std::vector<uint32_t> sortedHere;
+    std::span<const uint32_t> designatorOrder;
+    if (const std::vector<uint32_t>* sorted = parts.keyOrder()) designatorOrder = *sorted;
 
     const auto hidden = [&](uint32_t part) { return variant == Variant::Hide && parts.attributes(part).Depop.value_or(false); };
     std::vector<std::function<void()>> tasks;
     // The components in document order, but for their pin counts, beside the slices.
     tasks.emplace_back([&] {
-        designatorOrder = keyOrderPermutation(parts.designators());
+        if (designatorOrder.size() != parts.size()) designatorOrder = sortedHere = keyOrderPermutation(parts.designators());
         schematic.Components.reserve(parts.size());
         for (uint32_t part : designatorOrder) {
             if (hidden(part)) continue;

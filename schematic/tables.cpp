@@ -4,6 +4,8 @@
 #include <limits>
 #include <new>
 
+#include "schematic/key_order.h"
+
 namespace wirebrief {
 void PartTable::reserve(std::size_t parts) {
     designators_.reserve(parts);
@@ -18,6 +20,8 @@ void PartTable::set(std::string_view designator, const PartAttributes& attribute
         attributes_[part.id] = attributes;
     }
 }
+
+void PartTable::sortInKeyOrder() { keyOrder_ = keyOrderPermutation(designators()); }
 
 void PinNameTable::endComponent() {
     const std::span<PinName> pins = lists_.openList();

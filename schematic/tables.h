@@ -50,6 +50,13 @@ public:
     // A hint that set() of this designator comes next (TextIndex::prefetch).
     void expect(std::string_view designator) const { designators_.prefetch(designator); }
 
+    // Puts the parts in key order of their designators once the table is read, for the merge: a
+    // reader with a core to spare does it ahead (the Standard reader, while its nets are still
+    // read). keyOrder() is that order, or nothing when it was not made or the table has grown
+    // since.
+    void sortInKeyOrder();
+    const std::vector<uint32_t>* keyOrder() const { return keyOrder_.size() == size() ? &keyOrder_ : nullptr; }
+
     std::size_t size() const { return attributes_.size(); }
     std::string_view designator(uint32_t part) const { return designators_.text(part); }
     const PartAttributes& attributes(uint32_t part) const { return attributes_[part]; }
@@ -69,6 +76,7 @@ private:
     std::unique_ptr<Arena> arena_ = std::make_unique<Arena>();
     TextIndex designators_;
     BlockVector<PartAttributes> attributes_;
+    std::vector<uint32_t> keyOrder_;
 };
 
 // A pin that a net lists: the reference designator and the pin number. Its text is the two
