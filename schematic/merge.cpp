@@ -37,7 +37,7 @@ public:
         }
         ComponentPin* out = pins_.data() + assignment_.firstUseOf(part);
         if (names.empty()) {
-            if (const std::vector<uint32_t>* winners = order_.numberWinners(uses)) {
+            if (const std::vector<uint32_t>* winners = order_.winnersOfUnnamed(uses)) {
                 for (uint32_t at : *winners) *out++ = ComponentPin(uses[at].pin(), netOrder_[uses[at].netRank()]);
                 return static_cast<uint32_t>(winners->size());
             }

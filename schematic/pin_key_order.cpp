@@ -55,7 +55,7 @@ bool PinKeyOrder::numberedWinners(std::size_t count, KeyOf keyOf, PinLess pinLes
     return true;
 }
 
-const std::vector<uint32_t>* PinKeyOrder::numberWinners(std::span<const PinAssignment::PinUse> uses) {
+const std::vector<uint32_t>* PinKeyOrder::winnersOfUnnamed(std::span<const PinAssignment::PinUse> uses) {
     const bool numbered = numberedWinners(
         uses.size(), [&](uint32_t at) { return uses[at].pin(); },
         [&](uint32_t a, uint32_t b) { return uses[a].netRank() < uses[b].netRank(); });

@@ -37,7 +37,7 @@ public:
     // are then the same pin, and pin order between them is their nets' order alone: no entries
     // to build. (The merge of the L pads board: 137 -> 119 M instructions, callgrind; held to the
     // entries' path by Merge.UnnamedNumberedPinsAsTheEntriesPath.)
-    const std::vector<uint32_t>* numberWinners(std::span<const PinAssignment::PinUse> uses);
+    const std::vector<uint32_t>* winnersOfUnnamed(std::span<const PinAssignment::PinUse> uses);
 
 private:
     // A pin's key read as a decimal number, with its entry.
