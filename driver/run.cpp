@@ -41,7 +41,7 @@ struct RunState {
     std::optional<PartTable> parts;
     std::optional<PinNameTable> pinNames;
     std::optional<NetTable> nets;
-    std::optional<std::vector<uint32_t>> netsInKeyOrder;  // pro mode: sorted by the nets reader
+    std::optional<std::vector<uint32_t>> netsInKeyOrder;  // sorted by the nets reader, where it could
     // What the logger names if memory runs out: the current step's prefix.
     std::string_view stage = "Run Error: ";
 };
@@ -102,6 +102,7 @@ Ending readPads(RunState& run) {
     run.parts.emplace(std::move(netlist->Parts));
     run.pinNames.emplace();
     run.nets.emplace(std::move(netlist->Nets));
+    run.netsInKeyOrder = std::move(netlist->NetsInKeyOrder);
     return kGoOn;
 }
 
