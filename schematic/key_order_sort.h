@@ -52,6 +52,7 @@ public:
 
 private:
     bool sortPackedKeys(std::span<const std::string_view> keys, std::vector<uint32_t>& order);
+    void radixSortPacked();
     void sortAsciiKeys(std::span<const std::string_view> keys, std::vector<uint32_t>& order);
 
     struct Form {
@@ -59,7 +60,9 @@ private:
         uint32_t at, length;
         uint32_t key;
     };
-    BlockVector<key_order_detail::PackedKey> packed_;
+    // From this many packed keys on, a radix sort (fewer: std::sort).
+    static constexpr std::size_t kRadixFrom = 1024;
+    BlockVector<key_order_detail::PackedKey> packed_, spare_;
     BlockVector<char> forms_;
     BlockVector<Form> sortedForms_;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <set>
 #include <string>
@@ -233,6 +234,22 @@ TEST(KeyOrderPackedKeys, SortsLikeTheGeneralPath) {
         sortInKeyOrder(sorted);
         std::sort(expected.begin(), expected.end(), keyOrderLess);
         EXPECT_EQ(sorted, expected) << longer;
+    }
+
+    // Large sets of packed keys take a radix sort over the bytes in which they differ: sets that
+    // differ in the numbers alone, in the letters alone, and not at all.
+    const std::vector<std::function<std::string(int)>> shapes = {
+        [](int i) { return "R" + std::to_string((i * 7919) % 5000); },
+        [](int i) { return std::string(1, static_cast<char>('A' + i % 26)) + static_cast<char>('a' + (i / 26) % 26) + "7"; },
+        [](int) { return std::string("TP_3"); },
+    };
+    for (std::size_t shape = 0; shape < shapes.size(); ++shape) {
+        std::vector<std::string> set;
+        for (int i = 0; i < 3000; ++i) set.push_back(shapes[shape](i));
+        std::vector<std::string_view> sorted(set.begin(), set.end()), expected = sorted;
+        sortInKeyOrder(sorted);
+        std::stable_sort(expected.begin(), expected.end(), keyOrderLess);
+        EXPECT_EQ(sorted, expected) << "shape " << shape;
     }
 }
 
