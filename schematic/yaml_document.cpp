@@ -25,6 +25,12 @@ constexpr unsigned kItemStep = 2;  // block indentation under "-"
 // How many components or nets one piece of the document holds.
 constexpr std::size_t kComponentsPerPiece = 2048;
 constexpr std::size_t kNetsPerPiece = 4096;
+// Components and nets stand in key order, their texts in the input in its order: the loops ask
+// for the texts of the entry this many ahead, so that their misses of the cache overlap (the
+// writer, clocked in the process over runs in turn: XL pads 139.1 -> 128.0 and 97.4 -> 84.9 ms
+// in two rounds of 9 and 7 runs, XL pro 106.0 -> 76.1 ms over 7, L pads 28.3 -> 26.0 ms over
+// 21; L pro the same within the noise, 16.5 -> 18.7 and 17.6 -> 16.1 ms).
+constexpr std::size_t kAhead = 8;
 
 // After a key's ":", a scalar value and the end of its line.
 void appendValue(TextBuffer& out, std::string_view text, unsigned keyColumn) {
@@ -119,6 +125,12 @@ public:
     void writeComponents(std::size_t begin, std::size_t end) {
         if (begin == 0) out_.append("components:\n");
         for (std::size_t i = begin; i < end; ++i) {
+            if (i + kAhead < end) {
+                const Component& ahead = schematic_.Components[i + kAhead];
+                __builtin_prefetch(ahead.Designator.data());
+                __builtin_prefetch(ahead.Desc.data());
+                __builtin_prefetch(ahead.ID.data());
+            }
             const Component& component = schematic_.Components[i];
             beginCollection(writeKey(component.Designator, kEntryColumn));
             writeComponent(component);
@@ -129,6 +141,11 @@ public:
         if (begin == 0) out_.append("nets:\n");
         const NetTable& nets = *schematic_.Nets;
         for (std::size_t i = begin; i < end; ++i) {
+            if (i + kAhead < end) {
+                const uint32_t ahead = schematic_.NetOrder[i + kAhead];
+                __builtin_prefetch(nets.name(ahead).data());
+                __builtin_prefetch(nets.pins(ahead).data());
+            }
             const uint32_t net = schematic_.NetOrder[i];
             const bool explicitKey = writeKey(nets.name(net), kEntryColumn);
             const std::span<const PinRef> pins = nets.pins(net);
