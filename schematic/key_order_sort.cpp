@@ -74,15 +74,40 @@ bool packKey(std::string_view text, PackedKey& key) {
 //     by code point;
 //   elsewhere (also at the start): other characters, by code point, before runs of digits, by
 //     value and then by length, before letters, by code point;
-// and a key that ends comes before one that goes on. Each token becomes a tag for its class in
-// its context and its content; the end of the key is a 0 byte below every tag. Runs encode their
-// value as the count of significant digits and those digits, then their length, so that runs of
-// any length compare by exact value. A count below 255 is one byte, any other 0xFF and four bytes
-// big-endian: "N$1207" takes 12 bytes rather than 18, and most forms end within the sixteen that
-// the sort compares as two words (the run of the L pads board 561 -> 556 M instructions,
-// callgrind).
+// and a key that ends comes before one that goes on. A character becomes one byte that ranks it
+// in its context (kCharBytes); a run becomes a tag byte that ranks it between the other
+// characters and the letters, then its content; the end of the key is a 0 byte below them all.
+// Runs encode their value as the count of significant digits and those digits, then their
+// length, so that runs of any length compare by exact value. A count below 255 is one byte, any
+// other 0xFF and four bytes big-endian. "N$1207" takes 9 bytes and "ADC6_IN3" 13: most forms
+// end within the sixteen that the sort compares as two words, and most comparisons of longer
+// ones end there too. (With a tag byte before each character, "ADC6_IN" alone filled them: the
+// sort of the L board's net names 35.5 -> 29.9 M instructions, the run 529.3 -> 523.5 M,
+// callgrind.)
+namespace {
+
+// The byte of each character other than a digit: [0] at the start and after a character, [1]
+// after a run of digits. kRunTag, the byte of a run, stands between the other characters and
+// the letters of [0]; no run follows a run.
+constexpr uint8_t kRunTag = 0x43;
+constexpr auto kCharBytes = [] {
+    std::array<std::array<uint8_t, 128>, 2> bytes{};
+    uint8_t other = 0x01, letter = kRunTag + 1;  // the 66 other characters, the run, the 52 letters
+    uint8_t letterAfterRun = 0x01, otherAfterRun = 0x01 + 52;
+    for (unsigned c = 0; c < 128; ++c) {
+        if (c >= '0' && c <= '9') continue;
+        const bool isLetter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        bytes[0][c] = isLetter ? letter++ : other++;
+        bytes[1][c] = isLetter ? letterAfterRun++ : otherAfterRun++;
+    }
+    return bytes;
+}();
+static_assert(kCharBytes[0][0x7F] == kRunTag - 1 && kCharBytes[0]['A'] == kRunTag + 1 && kCharBytes[0]['z'] == 0x77);
+
+}  // namespace
+
 char* writeAsciiSortForm(std::string_view key, char* p) {
-    // At most two bytes a character, eleven more a run, and the end byte (asciiSortFormRoom).
+    // At most a byte a character, eleven more a run, and the end byte (asciiSortFormRoom).
     auto putCount = [&p](std::size_t n) {
         if (n < 0xFF) {
             *p++ = static_cast<char>(n);
@@ -104,7 +129,7 @@ char* writeAsciiSortForm(std::string_view key, char* p) {
             while (end < key.size() && key[end] >= '0' && key[end] <= '9') ++end;
             std::size_t significant = i;
             while (significant < end && key[significant] == '0') ++significant;
-            *p++ = '\x02';
+            *p++ = static_cast<char>(kRunTag);
             putCount(end - significant);
             std::memcpy(p, key.data() + significant, end - significant);
             p += end - significant;
@@ -113,9 +138,7 @@ char* writeAsciiSortForm(std::string_view key, char* p) {
             i = end;
             continue;
         }
-        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-        *p++ = afterRun ? (letter ? '\x01' : '\x02') : (letter ? '\x03' : '\x01');
-        *p++ = c;
+        *p++ = static_cast<char>(kCharBytes[afterRun][static_cast<unsigned char>(c) & 0x7F]);
         afterRun = false;
         ++i;
     }

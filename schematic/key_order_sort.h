@@ -32,7 +32,7 @@ bool packKey(std::string_view text, PackedKey& key);
 // The sort form of a key made of ASCII characters only: two such keys compare bytewise by their
 // sort forms exactly as they compare in key order. writeAsciiSortForm writes it at `out`, which
 // has room for asciiSortFormRoom(key.size()) bytes, and returns where it ends.
-constexpr std::size_t asciiSortFormRoom(std::size_t size) { return 2 * size + 11 * ((size + 1) / 2) + 1; }
+constexpr std::size_t asciiSortFormRoom(std::size_t size) { return size + 11 * ((size + 1) / 2) + 1; }
 char* writeAsciiSortForm(std::string_view key, char* out);
 inline void appendAsciiSortForm(std::string_view key, std::string& out) {
     const std::size_t at = out.size();

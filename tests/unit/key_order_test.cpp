@@ -262,7 +262,9 @@ namespace {
 // ASCII keys are sorted by their sort forms: these must compare exactly as the key order does.
 TEST(KeyOrderAsciiSortForm, ComparesAsTheKeyOrder) {
     std::mt19937 rng(1217);
-    const std::string alphabet = "AZaz0001239_-$. +~";
+    // Characters at the edges of each class: the letters, the digits, the others (NUL and DEL too).
+    std::string alphabet = "AZaz0001239_-$. +~@[`{/:\x01\x7F";
+    alphabet.push_back('\0');
     auto randomKey = [&] {
         std::string key;
         for (int n = static_cast<int>(rng() % 7); n > 0; --n) key += alphabet[rng() % alphabet.size()];
