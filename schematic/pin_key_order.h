@@ -33,10 +33,11 @@ public:
     const std::vector<uint32_t>& winners(std::span<const PinEntry> entries);
 
     // The same for the uses of a part without pin names, whose keys are their pin numbers, when
-    // every number is decimal without leading zeros; nothing otherwise. Two uses of one number
-    // are then the same pin, and pin order between them is their nets' order alone: no entries
-    // to build. (The merge of the L pads board: 137 -> 119 M instructions, callgrind; held to the
-    // entries' path by Merge.UnnamedNumberedPinsAsTheEntriesPath.)
+    // every number is decimal without leading zeros or every one a packed key
+    // (key_order_sort.h); nothing otherwise. Two uses of one number are then the same pin, and
+    // pin order between them is their nets' order alone: no entries to build. (The merge of the
+    // L pads board: 137 -> 119 M instructions, callgrind; held to the entries' path by
+    // Merge.UnnamedPinsAsTheEntriesPath.)
     const std::vector<uint32_t>* winnersOfUnnamed(std::span<const PinAssignment::PinUse> uses);
 
 private:
@@ -51,6 +52,7 @@ private:
     bool numberedWinners(std::size_t count, KeyOf keyOf, PinLess pinLess);
 
     std::vector<NumberedEntry> numbered_;
+    std::vector<key_order_detail::PackedKey> packed_;
     std::vector<std::string_view> keys_;
     std::vector<uint32_t> order_;
     std::vector<uint32_t> winners_;

@@ -99,8 +99,12 @@ TEST(Merge, OnePinInSeveralNetsKeepsTheLastNetInKeyOrder) {
 // A part without pin names takes its pins from its uses when every number is decimal; named
 // after themselves, the same pins go through the entries. Both must list the same pins and
 // nets, repeated pins in several nets and numbers with leading zeros among them.
-TEST(Merge, UnnamedNumberedPinsAsTheEntriesPath) {
-    for (const bool leadingZero : {false, true}) {
+TEST(Merge, UnnamedPinsAsTheEntriesPath) {
+    // Pins 1 to 23, each in several nets, with one more pin of another shape: none (numbers
+    // alone), "07" (packed keys, as are ball grids), "A1" and "AB22" beside "A01", or one that is
+    // neither ("1-2": the entries' path itself).
+    const std::vector<std::vector<std::string>> extras = {{}, {"07"}, {"A1", "AB22", "A01", "A1"}, {"1-2"}};
+    for (const std::vector<std::string>& extra : extras) {
         std::vector<std::pair<std::string, std::vector<std::string>>> netList;
         std::vector<std::pair<std::string, std::string>> named;
         for (int net = 0; net < 30; ++net) {
@@ -108,14 +112,14 @@ TEST(Merge, UnnamedNumberedPinsAsTheEntriesPath) {
             for (int k = 0; k < 4; ++k) pins.push_back("U1-" + std::to_string((net * 7 + k * 11) % 23 + 1));
             netList.push_back({"N" + std::to_string((net * 13) % 31), pins});
         }
-        if (leadingZero) netList.push_back({"Z", {"U1-07"}});
+        for (std::size_t k = 0; k < extra.size(); ++k) netList.push_back({"Z" + std::to_string(k), {"U1-" + extra[k]}});
         for (const auto& [net, pins] : netList) {
             for (const std::string& pin : pins) named.push_back({pin.substr(3), pin.substr(3)});
         }
         const PartTable parts = makeParts({{"U1", {}}});
         const NetTable nets = makeNets(netList);
         const auto unnamed = flatten(merge(parts, PinNameTable(), nets, Variant::Show)).at("U1").pins;
-        EXPECT_EQ(unnamed.size(), leadingZero ? 24u : 23u);
+        EXPECT_EQ(unnamed.size(), 23u + std::set<std::string>(extra.begin(), extra.end()).size());
         EXPECT_EQ(unnamed, flatten(merge(parts, makePinNames({{"U1", named}}), nets, Variant::Show)).at("U1").pins);
     }
 }
