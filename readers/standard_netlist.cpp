@@ -42,9 +42,9 @@ void readParts(std::string_view content, PartTable& parts) {
         parts.expect(g[1]);  // its slot comes while the attributes are read
         parts.set(g[1], readAttributes(g[2]));
     });
-    // The nets take longer to read than the parts: the designators are sorted in that time,
-    // where the merge would sort them beside its slices (L pads 140 -> 131 ms, XL pads 592 ->
-    // 557 ms, medians of 21 and 11 runs in turn).
+    // The designators are sorted here, beside the nets task (which then sorts the nets), where
+    // the merge would sort them beside its slices (L pads 140 -> 131 ms, XL pads 592 -> 557 ms,
+    // medians of 21 and 11 runs in turn).
     parts.sortInKeyOrder();
 }
 
