@@ -36,48 +36,43 @@ bool pinEntryLess(const PinEntry& a, const PinEntry& b) {
     return a.num.text < b.num.text;
 }
 
-template <class KeyOf, class PinLess>
-bool PinKeyOrder::numberedWinners(std::size_t count, KeyOf keyOf, PinLess pinLess) {
-    numbered_.clear();
+template <class Key, class ReadKey, class PinLess>
+bool PinKeyOrder::keyedWinners(std::vector<KeyedEntry<Key>>& keyed, std::size_t count, ReadKey readKey, PinLess pinLess) {
+    keyed.clear();
     for (uint32_t at = 0; at < count; ++at) {
-        uint64_t value = 0;
-        if (!readPlainNumber(keyOf(at), value)) return false;
-        numbered_.push_back(NumberedEntry{value, at});
+        Key key{};
+        if (!readKey(at, key)) return false;
+        keyed.push_back(KeyedEntry<Key>{key, at});
     }
-    std::sort(numbered_.begin(), numbered_.end(), [&](const NumberedEntry& a, const NumberedEntry& b) {
-        return a.value != b.value ? a.value < b.value : pinLess(a.at, b.at);
+    std::sort(keyed.begin(), keyed.end(), [&](const KeyedEntry<Key>& a, const KeyedEntry<Key>& b) {
+        return a.key != b.key ? a.key < b.key : pinLess(a.at, b.at);
     });
     // Of each run of one key, the last entry wins.
     winners_.clear();
-    for (std::size_t i = 0; i < numbered_.size(); ++i) {
-        if (i + 1 == numbered_.size() || numbered_[i + 1].value != numbered_[i].value) winners_.push_back(numbered_[i].at);
+    for (std::size_t i = 0; i < keyed.size(); ++i) {
+        if (i + 1 == keyed.size() || keyed[i + 1].key != keyed[i].key) winners_.push_back(keyed[i].at);
     }
     return true;
+}
+
+template <class KeyOf, class PinLess>
+bool PinKeyOrder::numberedWinners(std::size_t count, KeyOf keyOf, PinLess pinLess) {
+    return keyedWinners(numbered_, count, [&](uint32_t at, uint64_t& value) { return readPlainNumber(keyOf(at), value); }, pinLess);
 }
 
 const std::vector<uint32_t>* PinKeyOrder::winnersOfUnnamed(std::span<const PinAssignment::PinUse> uses) {
     const auto netLess = [&](uint32_t a, uint32_t b) { return uses[a].netRank() < uses[b].netRank(); };
     if (numberedWinners(uses.size(), [&](uint32_t at) { return uses[at].pin(); }, netLess)) return &winners_;
     // Ball grids and the like ("A1", "AB22", "MH1"): packed keys, equal exactly when their texts
-    // are, sorted as numbers are above (the merge of the L pads board 78.9 -> 72.9 M
-    // instructions, callgrind: 405 parts took the entries' path).
-    packed_.clear();
-    for (uint32_t at = 0; at < uses.size(); ++at) {
-        key_order_detail::PackedKey key;
-        if (!key_order_detail::packKey(uses[at].pin(), key)) return nullptr;
-        key.key = at;
-        packed_.push_back(key);
-    }
-    std::sort(packed_.begin(), packed_.end(), [&](const key_order_detail::PackedKey& a, const key_order_detail::PackedKey& b) {
-        if (a.head != b.head) return a.head < b.head;
-        return a.tail != b.tail ? a.tail < b.tail : netLess(a.key, b.key);
-    });
-    winners_.clear();
-    for (std::size_t i = 0; i < packed_.size(); ++i) {
-        const bool last = i + 1 == packed_.size() || packed_[i + 1].head != packed_[i].head || packed_[i + 1].tail != packed_[i].tail;
-        if (last) winners_.push_back(packed_[i].key);
-    }
-    return &winners_;
+    // are, taken as the numbers are (the merge of the L pads board 78.9 -> 72.9 M instructions,
+    // callgrind: 405 parts took the entries' path).
+    const auto readPacked = [&](uint32_t at, std::pair<uint64_t, uint64_t>& key) {
+        key_order_detail::PackedKey packed;
+        if (!key_order_detail::packKey(uses[at].pin(), packed)) return false;
+        key = {packed.head, packed.tail};
+        return true;
+    };
+    return keyedWinners(packed_, uses.size(), readPacked, netLess) ? &winners_ : nullptr;
 }
 
 const std::vector<uint32_t>& PinKeyOrder::winners(std::span<const PinEntry> entries) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "schematic/key_order_sort.h"
@@ -41,18 +42,23 @@ public:
     const std::vector<uint32_t>* winnersOfUnnamed(std::span<const PinAssignment::PinUse> uses);
 
 private:
-    // A pin's key read as a decimal number, with its entry.
-    struct NumberedEntry {
-        uint64_t value;
+    // A pin's key read as a number (or a pair of them) that orders the keys as the key order does
+    // and is equal exactly when they are, with its entry.
+    template <class Key>
+    struct KeyedEntry {
+        Key key;
         uint32_t at;
     };
-    // The winners when every key (keyOf(i) of `count`) is a decimal number without leading
-    // zeros, entries of one number in `pinLess` order; false for any other set of keys.
+    // The winners when readKey(i, key) reads every key of `count`, entries of one key in
+    // `pinLess` order; false as soon as one cannot be read.
+    template <class Key, class ReadKey, class PinLess>
+    bool keyedWinners(std::vector<KeyedEntry<Key>>& keyed, std::size_t count, ReadKey readKey, PinLess pinLess);
+    // keyedWinners when every key (keyOf(i)) is a decimal number without leading zeros.
     template <class KeyOf, class PinLess>
     bool numberedWinners(std::size_t count, KeyOf keyOf, PinLess pinLess);
 
-    std::vector<NumberedEntry> numbered_;
-    std::vector<key_order_detail::PackedKey> packed_;
+    std::vector<KeyedEntry<uint64_t>> numbered_;
+    std::vector<KeyedEntry<std::pair<uint64_t, uint64_t>>> packed_;  // head and tail of packed keys
     std::vector<std::string_view> keys_;
     std::vector<uint32_t> order_;
     std::vector<uint32_t> winners_;
