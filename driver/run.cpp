@@ -169,12 +169,7 @@ Ending readPro(RunState& run) {
             if (const FileContent* text = netlistText()) nets.emplace(parseProNets(text->text()));
             // The nets go in key order here, off the workbook's path. Short of memory, the pin
             // assignment sorts them instead, and fails as it did.
-            if (nets && *nets) {
-                try {
-                    run.netsInKeyOrder = keyOrderPermutation(nets->value().names());
-                } catch (const std::bad_alloc&) {
-                }
-            }
+            if (nets && *nets) run.netsInKeyOrder = keyOrderPermutationIfRoom(nets->value().names());
         },
     };
     runTasks(tasks);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <new>
 
 #include "base/out_of_memory.h"
 #include "base/parallel.h"
@@ -109,10 +108,7 @@ Result<StandardNetlist> parseStandardNetlist(std::string_view content) {
                 readNets(content, netlist.Nets);
                 // The nets in key order here, beside the parts' tail, rather than alone after the
                 // reading (L pads 96.2 -> 91.1 ms, medians of 21 runs in turn).
-                try {
-                    netlist.NetsInKeyOrder = keyOrderPermutation(netlist.Nets.names());
-                } catch (const std::bad_alloc&) {
-                }
+                netlist.NetsInKeyOrder = keyOrderPermutationIfRoom(netlist.Nets.names());
             },
         };
         runTasks(tasks);

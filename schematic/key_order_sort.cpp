@@ -35,6 +35,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -275,6 +276,14 @@ std::vector<uint32_t> keyOrderPermutation(std::span<const std::string_view> keys
     std::vector<uint32_t> order;
     KeyOrderSorter().sort(keys, order);
     return order;
+}
+
+std::optional<std::vector<uint32_t>> keyOrderPermutationIfRoom(std::span<const std::string_view> keys) {
+    try {
+        return keyOrderPermutation(keys);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
 }
 
 void sortInKeyOrder(std::vector<std::string_view>& keys) {
