@@ -49,7 +49,7 @@ Result<FileReplacement> FileReplacement::open(const std::string& path) {
         if (!file.valid() && errno != EEXIST) break;
     }
     if (!file.valid()) return fail(fileErrorText("open", path, errno));
-    FileReplacement replacement(path, std::move(temporary), std::move(file));
+    FileReplacement replacement(path, std::move(temporary), std::move(file), keepMode);
     if (keepMode && ::fchmod(replacement.file_.get(), existing.st_mode & 07777) != 0) {
         return fail(replacement.abandon("chmod", errno).error());
     }
@@ -57,7 +57,11 @@ Result<FileReplacement> FileReplacement::open(const std::string& path) {
 }
 
 FileReplacement::FileReplacement(FileReplacement&& other) noexcept
-    : path_(std::move(other.path_)), temporary_(std::move(other.temporary_)), file_(std::move(other.file_)) {
+    : path_(std::move(other.path_)),
+      temporary_(std::move(other.temporary_)),
+      file_(std::move(other.file_)),
+      writeBehind_(other.writeBehind_),
+      written_(other.written_) {
     other.temporary_.clear();
 }
 
@@ -75,6 +79,9 @@ Status FileReplacement::abandon(const char* operation, int err) {
 
 Status FileReplacement::write(std::string_view content) {
     if (int err = writeAll(file_.get(), content); err != 0) return abandon("write", err);
+    // Only a start: its outcome, like that of the kernel's own write-back, is not the run's to report.
+    if (writeBehind_) ::sync_file_range(file_.get(), static_cast<off_t>(written_), static_cast<off_t>(content.size()), SYNC_FILE_RANGE_WRITE);
+    written_ += content.size();
     return success();
 }
 

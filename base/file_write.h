@@ -20,6 +20,13 @@ Status createOutputDirectory(const std::string& path);
 // temporary file. A new file gets rw-r--r-- before the umask; an existing one keeps its
 // permission bits. Errors name the operation, the target's path and the reason ("write
 // outputs/x.yaml: no space left on device").
+//
+// Over an existing file, each write also starts the write-back of what it wrote. A rename over a
+// file makes some filesystems (ext4) write the new file out first, inside the rename, which
+// waited on the disk's queue while the run had nothing else to do; started as the document is
+// laid out, that wait overlaps the layout. (L pads board of bench/gen_boards.py, run after run
+// over the last document: from the merged record to the rename's end 36.3 -> 33.2 ms, the rename
+// 11.8 -> 5.6 ms, medians of 25 runs in turn, clocked in the process.)
 class FileReplacement {
 public:
     static Result<FileReplacement> open(const std::string& path);
@@ -32,13 +39,15 @@ public:
     Status commit();
 
 private:
-    FileReplacement(std::string path, std::string temporary, FileDescriptor file)
-        : path_(std::move(path)), temporary_(std::move(temporary)), file_(std::move(file)) {}
+    FileReplacement(std::string path, std::string temporary, FileDescriptor file, bool writeBehind)
+        : path_(std::move(path)), temporary_(std::move(temporary)), file_(std::move(file)), writeBehind_(writeBehind) {}
     Status abandon(const char* operation, int err);
 
     std::string path_;
     std::string temporary_;  // empty once committed or abandoned
     FileDescriptor file_;
+    bool writeBehind_;
+    std::size_t written_ = 0;
 };
 
 // Replaces the file at `path` with `content` in one step (FileReplacement).
