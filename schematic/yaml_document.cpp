@@ -22,9 +22,13 @@ constexpr unsigned kPinColumn = 12;
 constexpr unsigned kKeyStep = 4;   // block indentation under a key or "?"
 constexpr unsigned kItemStep = 2;  // block indentation under "-"
 
-// How many components or nets one piece of the document holds.
-constexpr std::size_t kComponentsPerPiece = 2048;
-constexpr std::size_t kNetsPerPiece = 4096;
+// About how many lines one piece of the document holds. A thread whose piece is laid out waits
+// for the piece before it to be passed on, so pieces are cut by their lines: cut by components
+// and nets (2,048 and 4,096 of them), a piece of connectors or of power nets held four to seven
+// times the lines of the others, and the other thread waited for it. (The writer, clocked in
+// the process over runs in turn: L pads 34.2 -> 28.4 ms over 31, XL pads 166.2 -> 134.3 ms over
+// 7.)
+constexpr std::size_t kLinesPerPiece = 32768;
 // Components and nets stand in key order, their texts in the input in its order: the loops ask
 // for the texts of the entry this many ahead, so that their misses of the cache overlap (the
 // writer, clocked in the process over runs in turn: XL pads 139.1 -> 128.0 and 97.4 -> 84.9 ms
@@ -305,7 +309,22 @@ private:
     std::vector<PinValues::Slot> values_;
 };
 
-std::size_t pieces(std::size_t items, std::size_t perPiece) { return std::max<std::size_t>(1, (items + perPiece - 1) / perPiece); }
+// Cuts the items [0, count) into pieces of about kLinesPerPiece lines (linesOf(i): the lines of
+// item i, about): where each piece begins, then `count`. At least one piece, empty for no items.
+template <class LinesOf>
+std::vector<std::size_t> pieceStarts(std::size_t count, LinesOf linesOf) {
+    std::vector<std::size_t> starts = {0};
+    std::size_t lines = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (lines >= kLinesPerPiece) {
+            starts.push_back(i);
+            lines = 0;
+        }
+        lines += linesOf(i);
+    }
+    starts.push_back(count);
+    return starts;
+}
 
 }  // namespace
 
@@ -313,8 +332,16 @@ Status writeSchematicDocument(const Schematic& schematic, const std::function<St
     static const NetTable kNoNets;
     const NetTable& nets = schematic.Nets != nullptr ? *schematic.Nets : kNoNets;
     const PinValues pinValues(nets);
-    const std::size_t componentPieces = pieces(schematic.Components.size(), kComponentsPerPiece);
-    const std::size_t netPieces = pieces(schematic.NetOrder.size(), kNetsPerPiece);
+    // A component takes a line for its key, up to four for its fields and "pins:", and one a
+    // pin; a net one for its key and one a pin.
+    const std::vector<std::size_t> componentStarts = pieceStarts(schematic.Components.size(), [&](std::size_t i) {
+        return std::size_t{5} + schematic.Components[i].PinCount;
+    });
+    const std::vector<std::size_t> netStarts = pieceStarts(schematic.NetOrder.size(), [&](std::size_t i) {
+        return 1 + nets.pins(schematic.NetOrder[i]).size();
+    });
+    const std::size_t componentPieces = componentStarts.size() - 1;
+    const std::size_t netPieces = netStarts.size() - 1;
     auto render = [&](std::size_t piece, TextBuffer& out) {
         PieceWriter writer(schematic, pinValues, out);
         if (piece < componentPieces) {
@@ -322,8 +349,7 @@ Status writeSchematicDocument(const Schematic& schematic, const std::function<St
                 out.append("components: {}\n");
                 return;
             }
-            const std::size_t begin = piece * kComponentsPerPiece;
-            writer.writeComponents(begin, std::min(schematic.Components.size(), begin + kComponentsPerPiece));
+            writer.writeComponents(componentStarts[piece], componentStarts[piece + 1]);
             return;
         }
         piece -= componentPieces;
@@ -331,8 +357,7 @@ Status writeSchematicDocument(const Schematic& schematic, const std::function<St
             out.append("nets: {}\n");
             return;
         }
-        const std::size_t begin = piece * kNetsPerPiece;
-        writer.writeNets(begin, std::min(schematic.NetOrder.size(), begin + kNetsPerPiece));
+        writer.writeNets(netStarts[piece], netStarts[piece + 1]);
         // Every line of the file ends with a line feed. Only a literal list item ending in U+2028
         // or U+2029 under keep chomping, as the very last scalar, can leave the last line open.
         if (piece + 1 == netPieces && out.back() != '\n') out.push('\n');
