@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -221,6 +222,53 @@ TEST(SchematicDocument, ListItemBlocksIndentTwoFromTheDash) {
               "          " + std::string(66, '/') + "8tMw\n"
               "          ==\n"
               "        - 'e\xE2\x80\xA8          f-4'\n");
+}
+
+// A board large enough for several pieces of components and of nets, of uneven sizes (a net
+// of every part beside small ones): the pieces join into the document that one piece would be,
+// each header once and no entry lost or repeated at a seam.
+TEST(SchematicDocument, PiecesJoinWithoutSeams) {
+    constexpr int kParts = 30000, kSmallNets = 10000;
+    std::vector<std::pair<std::string, testing::PartText>> partList;
+    std::vector<std::pair<std::string, std::vector<std::string>>> netList(1);
+    netList[0].first = "GND";
+    std::string components = "components:\n", groundNet = "    GND:\n";
+    for (int i = 0; i < kParts; ++i) {
+        const std::string part = "P" + std::to_string(i);
+        partList.emplace_back(part, testing::partText());
+        netList[0].second.push_back(part + "-2");
+        components += "    " + part + ":\n        pins:\n            \"1\": N" + std::to_string(i % kSmallNets) +
+                      "\n            \"2\": GND\n";
+        groundNet += "        - " + part + "-2\n";
+    }
+    std::string smallNets;
+    for (int k = 0; k < kSmallNets; ++k) {
+        const std::string net = "N" + std::to_string(k);
+        auto& items = netList.emplace_back(net, std::vector<std::string>()).second;
+        smallNets += "    " + net + ":\n";
+        for (int i = k; i < kParts; i += kSmallNets) {
+            items.push_back("P" + std::to_string(i) + "-1");
+            smallNets += "        - P" + std::to_string(i) + "-1\n";
+        }
+    }
+    const PartTable parts = testing::makeParts(partList);
+    const NetTable nets = testing::makeNets(netList);
+    const PinNameTable noPinNames;
+    const Schematic schematic = mergeSchematic(parts, noPinNames, nets, PinAssignment(parts, nets), Variant::Show);
+    std::string document;
+    std::size_t pieces = 0;
+    ASSERT_TRUE(writeSchematicDocument(schematic, [&](std::string_view piece) {
+        document += piece;
+        ++pieces;
+        return success();
+    }));
+    EXPECT_GE(pieces, 4u);
+    // Compared by hand: a diff of two documents of megabytes is more than the test can print.
+    const std::string expected = components + "nets:\n" + groundNet + smallNets;
+    const std::size_t at = static_cast<std::size_t>(std::mismatch(document.begin(), document.end(), expected.begin(), expected.end()).first - document.begin());
+    const std::size_t from = at < 60 ? 0 : at - 60;
+    EXPECT_TRUE(document == expected) << "first difference at byte " << at << ":\n" << document.substr(from, 120)
+                                      << "\n--- expected:\n" << expected.substr(from, 120);
 }
 
 }  // namespace
