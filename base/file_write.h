@@ -25,9 +25,10 @@ Status createOutputDirectory(const std::string& path);
 // file makes some filesystems (ext4) write the new file out first, inside the rename, which
 // waited on the disk's queue while the run had nothing else to do; started as the document is
 // laid out, that wait overlaps the layout. (L pads board of bench/gen_boards.py, run after run
-// over the last document as the bench runs it: the run 93.8 -> 88.5 ms, medians of 31 runs in
-// turn; in the process, from the merged record to the rename's end 36.3 -> 33.2 ms and the rename
-// 11.8 -> 5.6 ms, medians of 25. XL pads and L pro the same within the noise.)
+// over the last document as the bench runs it: the run 93.8 -> 88.5 ms and 82.1 -> 80.2 ms in two
+// rounds of 31 and 41 runs in turn, medians; in the process, from the merged record to the
+// rename's end 36.3 -> 33.2 ms and the rename 11.8 -> 5.6 ms, medians of 25. XL pads and L pro
+// the same within the noise.)
 class FileReplacement {
 public:
     static Result<FileReplacement> open(const std::string& path);
