@@ -27,7 +27,7 @@ constexpr unsigned kItemStep = 2;  // block indentation under "-"
 // and nets (2,048 and 4,096 of them), a piece of connectors or of power nets held four to seven
 // times the lines of the others, and the other thread waited for it. (The writer, clocked in
 // the process over runs in turn: L pads 34.2 -> 28.4 ms over 31, XL pads 166.2 -> 134.3 ms over
-// 7.)
+// 7.) SchematicDocument.PiecesJoinWithoutSeams holds the pieces to the whole.
 constexpr std::size_t kLinesPerPiece = 32768;
 // Components and nets stand in key order, their texts in the input in its order: the loops ask
 // for the texts of the entry this many ahead, so that their misses of the cache overlap (the
