@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <limits>
 #include <new>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "schematic/key_order.h"
 
@@ -21,7 +24,9 @@ void PartTable::set(std::string_view designator, const PartAttributes& attribute
     }
 }
 
-void PartTable::sortInKeyOrder() { keyOrder_ = keyOrderPermutation(designators()); }
+void PartTable::sortInKeyOrder() {
+    if (std::optional<std::vector<uint32_t>> order = keyOrderPermutationIfRoom(designators())) keyOrder_ = std::move(*order);
+}
 
 void PinNameTable::endComponent() {
     const std::span<PinName> pins = lists_.openList();

@@ -52,8 +52,9 @@ public:
 
     // Puts the parts in key order of their designators once the table is read, for the merge: a
     // reader with a core to spare does it ahead (the Standard reader, while its nets are still
-    // read). keyOrder() is that order, or nothing when it was not made or the table has grown
-    // since.
+    // read). keyOrder() is that order, or nothing when it was not made, memory ran short for it
+    // (the merge then sorts them, failing where it would have failed anyway) or the table has
+    // grown since.
     void sortInKeyOrder();
     const std::vector<uint32_t>* keyOrder() const { return keyOrder_.size() == size() ? &keyOrder_ : nullptr; }
 
