@@ -62,26 +62,67 @@ unsigned threadCount() {
     return count;
 }
 
-void runTasks(std::span<const std::function<void()>> tasks) {
+namespace {
+
+// Calls work(i) for i from 0 to count - 1 on up to `threads` threads, each i once.
+void pullEach(unsigned threads, std::size_t count, const std::function<void(std::size_t)>& work) {
+    if (count == 0) return;
     std::atomic<std::size_t> next{0};
     FirstFailure failure;
-    auto work = [&] {
-        for (std::size_t i = next++; i < tasks.size() && !failure.failed(); i = next++) {
+    auto pull = [&] {
+        for (std::size_t i = next++; i < count && !failure.failed(); i = next++) {
             try {
-                tasks[i]();
+                work(i);
             } catch (...) {
                 failure.keep(std::current_exception());
             }
         }
     };
-    const auto extra = static_cast<unsigned>(std::min<std::size_t>(threadCount(), tasks.size())) - 1;
-    if (tasks.empty()) return;
-    runOnThreads(extra, work);
+    runOnThreads(static_cast<unsigned>(std::min<std::size_t>(threads, count)) - 1, pull);
     failure.rethrow();
 }
 
-Status forEachInOrder(std::size_t count, const std::function<void(std::size_t, TextBuffer&)>& render,
-                      const std::function<Status(std::string_view)>& put) {
+// How many ranges a loop on several threads is cut into, per thread: a range's cost varies
+// with its items, and many small ranges let the threads end at about the same time.
+constexpr std::size_t kRangesPerThread = 16;
+
+}  // namespace
+
+void runTasks(std::span<const std::function<void()>> tasks) {
+    pullEach(threadCount(), tasks.size(), [&](std::size_t i) { tasks[i](); });
+}
+
+std::vector<std::size_t> cutByWeight(std::size_t count, const std::function<std::size_t(std::size_t)>& weightOf,
+                                     std::size_t pieceWeight) {
+    std::vector<std::size_t> starts = {0};
+    std::size_t weight = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (weight >= pieceWeight && weight > 0) {
+            starts.push_back(i);
+            weight = 0;
+        }
+        weight += weightOf ? weightOf(i) : 1;
+    }
+    starts.push_back(count);
+    return starts;
+}
+
+void Loop::forEachRange(std::size_t count, const WeightOf& weightOf, const RangeBody& body) const {
+    if (threads_ <= 1 || count <= 1) {
+        if (count > 0) body(0, count);
+        return;
+    }
+    std::size_t total = count;
+    if (weightOf) {
+        total = 0;
+        for (std::size_t i = 0; i < count; ++i) total += weightOf(i);
+    }
+    const std::size_t ranges = std::size_t{threads_} * kRangesPerThread;
+    const std::vector<std::size_t> starts = cutByWeight(count, weightOf, (total + ranges - 1) / ranges);
+    pullEach(threads_, starts.size() - 1, [&](std::size_t r) { body(starts[r], starts[r + 1]); });
+}
+
+Status Loop::forEachInOrder(std::size_t count, const Render& render, const Put& put) const {
     std::atomic<std::size_t> next{0};
     FirstFailure failure;
     std::mutex mutex;
@@ -119,8 +160,7 @@ Status forEachInOrder(std::size_t count, const std::function<void(std::size_t, T
             if (stopped) return;
         }
     };
-    const auto extra = static_cast<unsigned>(std::min<std::size_t>(threadCount(), std::max<std::size_t>(count, 1))) - 1;
-    runOnThreads(extra, work);
+    runOnThreads(static_cast<unsigned>(std::min<std::size_t>(threads_, std::max<std::size_t>(count, 1))) - 1, work);
     failure.rethrow();
     if (putFailure) return std::move(*putFailure);
     return success();

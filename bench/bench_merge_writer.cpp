@@ -69,9 +69,11 @@ Figures measure(const std::string& board, const Tables& t, int runs) {
     f.board = board;
     f.parts = t.parts->size();
     for (uint32_t net = 0; net < t.nets->size(); ++net) f.pins += t.nets->pins(net).size();
+    const wirebrief::DocumentOrder order = wirebrief::documentOrderOf(*t.parts, *t.nets);
+    const wirebrief::Loop loop = wirebrief::Loop::onEveryThread();
     auto merge = [&] {
-        return wirebrief::mergeSchematic(*t.parts, *t.pinNames, *t.nets, wirebrief::PinAssignment(*t.parts, *t.nets),
-                                         wirebrief::Variant::Show);
+        wirebrief::PinAssignment assignment(*t.parts, *t.nets, order.Nets, loop);
+        return wirebrief::mergeSchematic(*t.parts, *t.pinNames, *t.nets, assignment, order, wirebrief::Variant::Show, loop);
     };
 
     double before = bench::rssMiB();

@@ -12,6 +12,8 @@
 
 #include "bench_util.h"
 #include "driver/run_report.h"
+#include "schematic/document_order.h"
+#include "schematic/merge.h"
 #include "readers/bom.h"
 #include "base/file_read.h"
 #include "readers/standard_netlist.h"
@@ -55,6 +57,7 @@ int main(int argc, char** argv) {
     const int runs = argc > 2 ? std::atoi(argv[2]) : bench::runsFromEnv(3);
     char tmpl[] = "/tmp/wirebrief-stages-XXXXXX";
     const std::string out = std::string(mkdtemp(tmpl)) + "/document.yaml";
+    const wirebrief::Loop loop = wirebrief::Loop::onEveryThread();
 
     {
         std::vector<Stage> s = {{"read netlist", {}}, {"Standard reader", {}}, {"pin assignment + run report", {}},
@@ -66,12 +69,13 @@ int main(int argc, char** argv) {
             double t1 = bench::now();
             auto netlist = wirebrief::parseStandardNetlist(content->text());
             double t2 = bench::now();
-            wirebrief::PinAssignment assignment(netlist->Parts, netlist->Nets);
+            const wirebrief::DocumentOrder order = wirebrief::documentOrderOf(netlist->Parts, netlist->Nets);
+            wirebrief::PinAssignment assignment(netlist->Parts, netlist->Nets, order.Nets, loop);
             auto warnings = wirebrief::unmatchedPartWarnings(netlist->Parts, assignment);
             double t3 = bench::now();
             const wirebrief::PinNameTable noPinNames;
-            auto schematic = wirebrief::mergeSchematic(netlist->Parts, noPinNames, netlist->Nets, std::move(assignment),
-                                                       wirebrief::Variant::Show);
+            auto schematic = wirebrief::mergeSchematic(netlist->Parts, noPinNames, netlist->Nets, assignment, order,
+                                                       wirebrief::Variant::Show, loop);
             double t4 = bench::now();
             std::string document = wirebrief::schematicDocument(schematic);
             double t5 = bench::now();
@@ -101,11 +105,12 @@ int main(int argc, char** argv) {
             auto pinNames = wirebrief::parseProPinNames(content->text());
             auto nets = wirebrief::parseProNets(content->text());
             double t3 = bench::now();
-            wirebrief::PinAssignment assignment(parts.value(), nets.value());
+            const wirebrief::DocumentOrder order = wirebrief::documentOrderOf(parts.value(), nets.value());
+            wirebrief::PinAssignment assignment(parts.value(), nets.value(), order.Nets, loop);
             auto warnings = wirebrief::unmatchedPartWarnings(parts.value(), assignment);
             double t4 = bench::now();
-            auto schematic = wirebrief::mergeSchematic(parts.value(), pinNames.value(), nets.value(), std::move(assignment),
-                                                       wirebrief::Variant::Show);
+            auto schematic = wirebrief::mergeSchematic(parts.value(), pinNames.value(), nets.value(), assignment, order,
+                                                       wirebrief::Variant::Show, loop);
             double t5 = bench::now();
             std::string document = wirebrief::schematicDocument(schematic);
             double t6 = bench::now();

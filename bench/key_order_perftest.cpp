@@ -15,6 +15,7 @@
 #include "readers/standard_netlist.h"
 #include "schematic/key_order.h"
 #include "schematic/key_order_sort.h"
+#include "schematic/document_order.h"
 #include "schematic/pin_assignment.h"
 #include "schematic/safe_sort.h"
 
@@ -72,7 +73,7 @@ int main(int argc, char** argv) {
     std::vector<std::string_view> designators(parts.designators().begin(), parts.designators().end());
     std::vector<std::string_view> names(nets.names().begin(), nets.names().end());
     std::vector<std::vector<std::string_view>> pinSets;
-    const wirebrief::PinAssignment assignment(parts, nets);
+    const wirebrief::PinAssignment assignment(parts, nets, wirebrief::netsInDocumentOrder(nets));
     for (uint32_t part = 0; part < parts.size(); ++part) {
         std::vector<std::string_view> pins;
         for (const auto& use : assignment.pinsOf(part)) pins.push_back(use.pin());

@@ -45,7 +45,9 @@ int main(int argc, char** argv) {
         nets.startNet(nets.arena().copy(net % 10 == 0 ? "GND" + std::to_string(net) : "N$" + std::to_string(net)));
         for (const auto& [ref, number] : netPins[net]) nets.addPin(ref, number);
     }
-    const Schematic schematic = mergeSchematic(parts, pinNames, nets, PinAssignment(parts, nets), Variant::Show);
+    const DocumentOrder order = documentOrderOf(parts, nets);
+    PinAssignment assignment(parts, nets, order.Nets);
+    const Schematic schematic = mergeSchematic(parts, pinNames, nets, assignment, order, Variant::Show);
 
     // Wall time suffers from other work on the machine; processor time is the steadier figure.
     double bestWall = 1e9, bestCpu = 1e9;

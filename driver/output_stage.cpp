@@ -11,8 +11,8 @@
 
 namespace wirebrief {
 
-int runOutputStage(const PartTable& parts, const PinNameTable& pinNames, const NetTable& nets,
-                   PinAssignment&& assignment, Variant variant, std::string_view projectName) {
+int runOutputStage(const RunTables& tables, PinAssignment& assignment, Variant variant, std::string_view projectName,
+                   const Loop& loop) {
     const std::string directory = "outputs";
     if (Status made = createOutputDirectory(directory); !made) {
         logLine({"Failed to create outputs directory: ", made.error()});
@@ -22,9 +22,10 @@ int runOutputStage(const PartTable& parts, const PinNameTable& pinNames, const N
     int status = 0;
     try {
         const std::string path = directory + "/" + std::string(name) + "-wirebrief-" + std::string(projectName) + ".yaml";
-        const Schematic schematic = mergeSchematic(parts, pinNames, nets, std::move(assignment), variant);
+        const Schematic schematic =
+            mergeSchematic(tables.Parts, tables.PinNames, tables.Nets, assignment, tables.Order, variant, loop);
         auto file = FileReplacement::open(path);
-        Status written = file ? writeSchematicDocument(schematic, [&](std::string_view piece) { return file->write(piece); })
+        Status written = file ? writeSchematicDocument(schematic, [&](std::string_view piece) { return file->write(piece); }, loop)
                               : fail(file.error());
         if (written) written = file->commit();
         if (!written) {

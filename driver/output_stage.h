@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "base/parallel.h"
+#include "driver/schedule.h"
 #include "schematic/pin_assignment.h"
 #include "schematic/schematic.h"
 #include "schematic/tables.h"
@@ -12,9 +14,9 @@ namespace wirebrief {
 
 // Returns the exit status: 0 when the document was written; 1 when "outputs" cannot be made, the
 // document cannot be laid out (memory ran out) or written — each reported by the logger, and no
-// document and no temporary file left behind. `assignment` is the run's, built from `parts` and
-// `nets`; the stage lets it go once the merge is done.
-int runOutputStage(const PartTable& parts, const PinNameTable& pinNames, const NetTable& nets,
-                   PinAssignment&& assignment, Variant variant, std::string_view projectName);
+// document and no temporary file left behind. `assignment` is the run's, built from the tables;
+// `loop` runs the merge and the document's layout.
+int runOutputStage(const RunTables& tables, PinAssignment& assignment, Variant variant, std::string_view projectName,
+                   const Loop& loop);
 
 }  // namespace wirebrief

@@ -1,21 +1,16 @@
 #include "readers/standard_netlist.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "base/out_of_memory.h"
-#include "base/parallel.h"
 #include "readers/standard_patterns.h"
 #include "readers/text_ops.h"
-#include "schematic/key_order.h"
 
 namespace wirebrief {
 namespace {
 
 // Every part block holds a "{" of its own, and every signal header two "*": a count of one byte
 // bounds the entries a table will get, for reserving it (up to four million: enough of them).
-// Counting "PART" stopped at every "P" of "Part Number" (the run of the L pads board 537 -> 529
-// M instructions, callgrind).
 constexpr std::size_t kMostReserved = std::size_t{4} << 20;
 
 PartAttributes readAttributes(std::string_view body) {
@@ -33,19 +28,21 @@ PartAttributes readAttributes(std::string_view body) {
     return attributes;
 }
 
-void readParts(std::string_view content, PartTable& parts) {
+}  // namespace
+
+PartTable readStandardParts(std::string_view content) {
+    PartTable parts;
     const std::size_t marker = content.find("*MISC*");
-    if (marker == std::string_view::npos) return;
+    if (marker == std::string_view::npos) return parts;
     parts.reserve(countRareByte(content.substr(marker), '{', kMostReserved));
     forEachMatch<PartBlockFinder>(content.substr(marker), [&](const std::string_view* g) {
-        parts.expect(g[1]);  // its slot comes while the attributes are read
+        parts.prefetch(g[1]);  // its slot comes while the attributes are read
         parts.set(g[1], readAttributes(g[2]));
     });
-    // The designators are sorted here, beside the nets task (which then sorts the nets), where
-    // the merge would sort them beside its slices (L pads 140 -> 131 ms, XL pads 592 -> 557 ms,
-    // medians of 21 and 11 runs in turn).
-    parts.sortInKeyOrder();
+    return parts;
 }
+
+namespace {
 
 // The start of the next line that begins with "*" (a section marker such as *MISC*, *PART* or
 // *END*), remembered so that a sweep over many headers searches each stretch of text once.
@@ -65,9 +62,12 @@ private:
     std::size_t from_ = 1, at_ = 0;
 };
 
-void readNets(std::string_view content, NetTable& nets) {
+}  // namespace
+
+NetTable readStandardNets(std::string_view content) {
+    NetTable nets;
     const std::size_t marker = content.find("*NET*");
-    if (marker == std::string_view::npos) return;
+    if (marker == std::string_view::npos) return nets;
     const std::string_view text = content.substr(marker);
     auto offset = [&](std::string_view piece) { return static_cast<std::size_t>(piece.data() - text.data()); };
 
@@ -84,7 +84,7 @@ void readNets(std::string_view content, NetTable& nets) {
         const std::size_t regionStart = offset(header[0]) + header[0].size();
         const bool hasNext = headers.find(regionStart, next);
         const std::string_view nextName = hasNext ? trimText(next[1]) : std::string_view();
-        if (hasNext) nets.expect(nextName);  // its slot comes while these pins are read
+        if (hasNext) nets.prefetch(nextName);  // its slot comes while these pins are read
         // A pin region ends at the next header or at the next section line, whichever is first.
         const std::size_t regionEnd = std::min(hasNext ? offset(next[0]) : text.size(), sections.next(regionStart));
 
@@ -95,24 +95,13 @@ void readNets(std::string_view content, NetTable& nets) {
         name = nextName;
         found = hasNext;
     }
+    return nets;
 }
-
-}  // namespace
 
 Result<StandardNetlist> parseStandardNetlist(std::string_view content) {
     return guardMemory([&]() -> Result<StandardNetlist> {
-        StandardNetlist netlist;
-        const std::function<void()> tasks[] = {
-            [&] { readParts(content, netlist.Parts); },
-            [&] {
-                readNets(content, netlist.Nets);
-                // The nets in key order here, beside the parts' tail, rather than alone after the
-                // reading (L pads 96.2 -> 91.1 ms, medians of 21 runs in turn).
-                netlist.NetsInKeyOrder = keyOrderPermutationIfRoom(netlist.Nets.names());
-            },
-        };
-        runTasks(tasks);
-        return netlist;
+        PartTable parts = readStandardParts(content);
+        return StandardNetlist{std::move(parts), readStandardNets(content)};
     });
 }
 

@@ -1,29 +1,29 @@
 #pragma once
 // The Standard ASCII netlist: part attribute blocks after "*MISC*", signal lists after "*NET*".
-// Found by four patterns (readers/standard_patterns.h); all other text is passed over.
+// Found by four patterns (readers/standard_patterns.h); all other text is passed over. The parts
+// and the nets are two independent reads of the same bytes, which the tables view into: the
+// bytes must outlive them. Content never fails; allocation failure throws std::bad_alloc.
+// (The format has no pin names: a run of this format has an empty pin-name table.)
 
-#include <cstdint>
-#include <optional>
 #include <string_view>
-#include <vector>
 
 #include "base/result.h"
 #include "schematic/tables.h"
 
 namespace wirebrief {
 
+// The parts, from the part blocks after the first "*MISC*".
+PartTable readStandardParts(std::string_view content);
+
+// The nets, from the signal headers after the first "*NET*".
+NetTable readStandardNets(std::string_view content);
+
 struct StandardNetlist {
-    PartTable Parts;  // from the part blocks after the first "*MISC*"
-    NetTable Nets;    // from the signal headers after the first "*NET*"
-    // The nets' ids in key order of their names (keyOrderPermutation), or nothing when memory
-    // ran short for it: the pin assignment sorts them then.
-    std::optional<std::vector<uint32_t>> NetsInKeyOrder;
+    PartTable Parts;
+    NetTable Nets;
 };
 
-// Reads the tables from the file's bytes, which the tables view into: the bytes must outlive
-// them. The parts and the nets are read at the same time. Content never fails; the only error is
-// "out of memory". (The format has no pin names: a run of this format has an empty pin-name
-// table.)
+// Both, one after the other; the only error is "out of memory".
 Result<StandardNetlist> parseStandardNetlist(std::string_view content);
 
 }  // namespace wirebrief

@@ -1,11 +1,8 @@
 #include "schematic/merge.h"
 
-#include <functional>
 #include <optional>
 #include <span>
 
-#include "base/parallel.h"
-#include "schematic/key_order.h"
 #include "schematic/pin_key_order.h"
 
 namespace wirebrief {
@@ -22,7 +19,7 @@ std::string_view pinKey(std::span<const PinNameTable::PinName> names, std::strin
 class PinBuilder {
 public:
     PinBuilder(const PartTable& parts, const PinNameTable& pinNames, const PinAssignment& assignment,
-               const std::vector<uint32_t>& netOrder, BlockVector<ComponentPin>& pins)
+               std::span<const uint32_t> netOrder, BlockVector<ComponentPin>& pins)
         : parts_(parts), pinNames_(pinNames), assignment_(assignment), netOrder_(netOrder), pins_(pins) {}
 
     // Writes the part's pins, in key order, from pins[firstUseOf(part)] on; returns how many.
@@ -53,7 +50,7 @@ private:
     const PartTable& parts_;
     const PinNameTable& pinNames_;
     const PinAssignment& assignment_;
-    const std::vector<uint32_t>& netOrder_;
+    std::span<const uint32_t> netOrder_;
     BlockVector<ComponentPin>& pins_;
     std::vector<PinEntry> entries_;
     PinKeyOrder order_;
@@ -63,72 +60,53 @@ private:
 
 std::string_view variantName(Variant variant) { return variant == Variant::Hide ? "hide" : "show"; }
 
+namespace {
+
+bool hidden(const PartTable& parts, uint32_t part, Variant variant) {
+    return variant == Variant::Hide && parts.attributes(part).Depop.value_or(false);
+}
+
+// The components of the variant in document order, their pins not yet counted.
+BlockVector<Component> listComponents(const PartTable& parts, const PinAssignment& assignment,
+                                      std::span<const uint32_t> partOrder, Variant variant) {
+    BlockVector<Component> components;
+    components.reserve(parts.size());
+    for (uint32_t part : partOrder) {
+        if (hidden(parts, part, variant)) continue;
+        const PartAttributes& attributes = parts.attributes(part);
+        Component& component = components.emplace_back();
+        component.Designator = parts.designator(part);
+        component.Desc = attributes.Description.value_or(std::string_view());
+        component.ID = attributes.PartNumber.value_or(std::string_view());
+        component.IntID = attributes.InternalID.value_or(std::string_view());
+        component.Depop = variant == Variant::Show && attributes.Depop.value_or(false);
+        component.FirstPin = assignment.firstUseOf(part);
+    }
+    return components;
+}
+
+}  // namespace
+
 Schematic mergeSchematic(const PartTable& parts, const PinNameTable& pinNames, const NetTable& nets,
-                         PinAssignment assignment, Variant variant) {
+                         PinAssignment& assignment, const DocumentOrder& order, Variant variant, const Loop& loop) {
     Schematic schematic;
     schematic.Nets = &nets;
-    schematic.NetOrder = assignment.takeNetsInKeyOrder();
+    schematic.NetOrder = order.Nets;
     schematic.DerivedTexts = assignment.takeDerivedTexts();
-    // Each part's pins go where its uses begin: the parts are built apart, on every thread.
+    schematic.Components = listComponents(parts, assignment, order.Parts, variant);
+    // Each part's pins go where its uses begin, so that parts are built apart.
     schematic.Pins.resize(assignment.useCount());
     std::vector<uint32_t> pinCounts(parts.size());
-    // The parts in key order: sorted ahead by the reader, else here, beside the slices.
-    std::vector<uint32_t> sortedHere;
-    std::span<const uint32_t> designatorOrder;
-    if (const std::vector<uint32_t>* sorted = parts.keyOrder()) designatorOrder = *sorted;
-
-    const auto hidden = [&](uint32_t part) { return variant == Variant::Hide && parts.attributes(part).Depop.value_or(false); };
-    std::vector<std::function<void()>> tasks;
-    // The components in document order, but for their pin counts, beside the slices.
-    tasks.emplace_back([&] {
-        if (designatorOrder.size() != parts.size()) designatorOrder = sortedHere = keyOrderPermutation(parts.designators());
-        schematic.Components.reserve(parts.size());
-        for (uint32_t part : designatorOrder) {
-            if (hidden(part)) continue;
-            const PartAttributes& attributes = parts.attributes(part);
-            Component& component = schematic.Components.emplace_back();
-            component.Designator = parts.designator(part);
-            component.Desc = attributes.Description.value_or(std::string_view());
-            component.ID = attributes.PartNumber.value_or(std::string_view());
-            component.IntID = attributes.InternalID.value_or(std::string_view());
-            component.Depop = variant == Variant::Show && attributes.Depop.value_or(false);
-            component.FirstPin = assignment.firstUseOf(part);
+    const auto usesOf = [&](std::size_t part) { return assignment.pinsOf(static_cast<uint32_t>(part)).size(); };
+    loop.forEachRange(parts.size(), usesOf, [&](std::size_t begin, std::size_t end) {
+        PinBuilder builder(parts, pinNames, assignment, order.Nets, schematic.Pins);
+        for (std::size_t part = begin; part < end; ++part) {
+            if (!hidden(parts, static_cast<uint32_t>(part), variant)) pinCounts[part] = builder.build(static_cast<uint32_t>(part));
         }
     });
-    // Slices of about as many pins each: large parts often stand together in the table, and a
-    // slice of them would run on long after the others. Four times as many as elsewhere, as a
-    // pin's cost varies with its part (its names, its pins' shapes): the last slice no longer
-    // runs alone for long (merge of the XL pro board 281 -> 252 ms, L pro 47 -> 43 ms, medians
-    // of clocks in the process over two rounds of 3 and 7 runs).
-    const std::size_t slices = 4 * sliceCount();
-    std::vector<uint32_t> bounds(slices + 1, static_cast<uint32_t>(parts.size()));
-    for (std::size_t slice = 0; slice < slices; ++slice) {
-        // The first part whose uses begin at or after the slice's share.
-        const std::size_t firstUse = assignment.useCount() * slice / slices;
-        uint32_t low = 0, high = static_cast<uint32_t>(parts.size());
-        while (low < high) {
-            const uint32_t middle = low + (high - low) / 2;
-            if (assignment.firstUseOf(middle) < firstUse) {
-                low = middle + 1;
-            } else {
-                high = middle;
-            }
-        }
-        bounds[slice] = low;
-    }
-    for (std::size_t slice = 0; slice < slices; ++slice) {
-        tasks.emplace_back([&, slice] {
-            PinBuilder builder(parts, pinNames, assignment, schematic.NetOrder, schematic.Pins);
-            for (std::size_t part = bounds[slice]; part < bounds[slice + 1]; ++part) {
-                if (!hidden(static_cast<uint32_t>(part))) pinCounts[part] = builder.build(static_cast<uint32_t>(part));
-            }
-        });
-    }
-    runTasks(tasks);
-
     std::size_t shown = 0;
-    for (uint32_t part : designatorOrder) {
-        if (!hidden(part)) schematic.Components[shown++].PinCount = pinCounts[part];
+    for (uint32_t part : order.Parts) {
+        if (!hidden(parts, part, variant)) schematic.Components[shown++].PinCount = pinCounts[part];
     }
     return schematic;
 }

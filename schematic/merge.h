@@ -1,6 +1,8 @@
 #pragma once
 // The merge: the Schematic of one variant from the three tables, in document order.
 
+#include "base/parallel.h"
+#include "schematic/document_order.h"
 #include "schematic/pin_assignment.h"
 #include "schematic/schematic.h"
 #include "schematic/tables.h"
@@ -9,10 +11,10 @@ namespace wirebrief {
 
 // Builds the Schematic of a variant: every part of the table (in the hide variant, every part
 // that is not depopulated) with its description, part number, internal ID, depopulation mark and
-// pins, components in key order of their designators and each one's pins in key order of their
-// keys; its nets are the NetTable's, in key order of their names. The result points into the
-// three tables. `assignment` is the run's, built from `parts` and `nets`; the merge takes its net
-// order and lets the rest go.
+// pins, components in document order and each one's pins in key order of their keys; its nets
+// are the NetTable's, in document order. The result points into the three tables and `order`.
+// `assignment` is the run's, built from `parts`, `nets` and `order.Nets`; the merge takes its
+// derived texts. `loop` runs the building of the parts' pins.
 //
 // Each pin is stored under its pin name, or its number when the name is missing, empty, "N/A" or
 // the number itself. Where several pins share a key, the pin that comes last in pin-number order
@@ -21,6 +23,7 @@ namespace wirebrief {
 //
 // Allocation failure throws std::bad_alloc (the output stage reports it).
 Schematic mergeSchematic(const PartTable& parts, const PinNameTable& pinNames, const NetTable& nets,
-                         PinAssignment assignment, Variant variant);
+                         PinAssignment& assignment, const DocumentOrder& order, Variant variant,
+                         const Loop& loop = Loop::onThisThread());
 
 }  // namespace wirebrief

@@ -36,7 +36,8 @@ public:
         open_ = id.id;
     }
 
-    void expect(std::string_view name) const { names_.prefetch(name); }
+    // Asks for the slot of a name that start() takes soon (TextIndex::prefetch).
+    void prefetch(std::string_view name) const { names_.prefetch(name); }
 
     void add(const Item& item) {
         position(items_.size());

@@ -2,20 +2,20 @@
 // Every PinRef of the NetTable with the part it belongs to, grouped by part. Built once per run
 // and shared by the run report (parts without pins) and the merge.
 //
-// A PinRef belongs to the LONGEST designator D of the part table such that its text ("U1-5")
-// begins with D and "-"; the pin number is the rest of the text. Designators may themselves hold
-// "-" (J1-A): with parts J1 and J1-A, "J1-A-3" belongs to J1-A with pin "3", and with J1 alone it
-// belongs to J1 with pin "A-3".
+// The rule: a PinRef belongs to the LONGEST designator D of the part table such that its text
+// ("U1-5") begins with D and "-"; the pin number is the rest of the text. Designators may
+// themselves hold "-" (J1-A): with parts J1 and J1-A, "J1-A-3" belongs to J1-A with pin "3", and
+// with J1 alone it belongs to J1 with pin "A-3". A PinRef that no part owns is left out.
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "base/arena.h"
 #include "base/block_vector.h"
+#include "base/parallel.h"
 #include "base/text_pair.h"
 #include "schematic/tables.h"
 
@@ -26,31 +26,28 @@ public:
     struct PinUse : TextAndNumber {
         using TextAndNumber::TextAndNumber;
         std::string_view pin() const { return text(); }    // the pin number
-        uint32_t netRank() const { return number(); }      // the net's position in netsInKeyOrder()
+        uint32_t netRank() const { return number(); }      // the net's position in the net order
     };
 
-    // Both tables must outlive the assignment and stay unchanged. `netsInKeyOrder`, when the
-    // caller has it, is keyOrderPermutation(nets.names()); else the nets are sorted here.
-    PinAssignment(const PartTable& parts, const NetTable& nets,
-                  std::optional<std::vector<uint32_t>> netsInKeyOrder = std::nullopt);
+    // Both tables must outlive the assignment and stay unchanged. `netOrder` is the document
+    // order of the nets (schematic/document_order.h). `loop` runs the look-up of the owners.
+    // Allocation failure throws std::bad_alloc.
+    PinAssignment(const PartTable& parts, const NetTable& nets, std::span<const uint32_t> netOrder,
+                  const Loop& loop = Loop::onThisThread());
 
-    // The nets, by id, in key order of their names.
-    const std::vector<uint32_t>& netsInKeyOrder() const { return netsInKeyOrder_; }
-    std::vector<uint32_t> takeNetsInKeyOrder() { return std::move(netsInKeyOrder_); }
     // The pin numbers the assignment derived: whatever keeps using them takes them.
-    std::unique_ptr<Arena> takeDerivedTexts() { return std::move(arena_); }
+    std::unique_ptr<Arena> takeDerivedTexts() { return std::move(derived_); }
 
-    // The PinRefs that belong to a part: nets in key order, then the order of each net's list.
+    // The PinRefs that belong to a part: its nets in net order, then the order of each net's list.
     std::span<const PinUse> pinsOf(uint32_t part) const {
         return std::span<const PinUse>(uses_).subspan(firstUse_[part], firstUse_[part + 1] - firstUse_[part]);
     }
-    // Where the part's uses begin among all uses (a part's pins never outnumber its uses).
+    // Where the part's uses begin among all uses.
     uint32_t firstUseOf(uint32_t part) const { return firstUse_[part]; }
     std::size_t useCount() const { return uses_.size(); }
 
 private:
-    std::unique_ptr<Arena> arena_ = std::make_unique<Arena>();  // pin numbers that the text after a shorter designator makes ("A-3")
-    std::vector<uint32_t> netsInKeyOrder_;
+    std::unique_ptr<Arena> derived_ = std::make_unique<Arena>();  // pin numbers after a shorter designator ("A-3")
     std::vector<uint32_t> firstUse_;  // by part, plus one entry for the end
     BlockVector<PinUse> uses_;
 };

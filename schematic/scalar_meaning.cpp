@@ -523,13 +523,12 @@ bool hasOwnMeaning(std::string_view text) {
     // Only the words begin with a letter, "~", "=" or "<": their row alone decides, without a
     // walk through the others.
     if ((first & (kDigit | kSign | kFirstPoint)) == 0) return isWord(text);
-    // Digits alone are an integer to every reader (the pin numbers of a board): no walk either.
-    const std::size_t digits = static_cast<std::size_t>(std::find_if_not(text.begin(), text.end(), isDigit) - text.begin());
+    // Digits alone: no walk either.
+    const std::size_t digits = leadingDigits(text);
     if (digits == text.size()) return true;
     // Digits and a "-" (part numbers such as "120-3276"): only a date has a "-" right after its
-    // first digits, and then after four of them. (The writer of the L pads board: 19 M
-    // instructions in the rows for 27,000 part numbers, callgrind; the ScalarMeaning tests hold
-    // it to the reference.)
+    // first digits, and then after four of them. The ScalarMeaning tests hold it to the
+    // reference.
     if (digits > 0 && digits != 4 && text[digits] == '-') return false;
     for (const MeaningRow& row : kRows) {
         if ((row.firsts & first) != 0 && row.matches(text)) return true;

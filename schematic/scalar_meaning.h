@@ -24,11 +24,24 @@
 //      - js-yaml's default schema: fractions from the point with an unsigned exponent (".5e3").
 // The rules are listed with the regular expressions they stand for in scalar_meaning.cpp.
 
+#include <cstddef>
 #include <string_view>
 
 namespace wirebrief {
 
 bool hasOwnMeaning(std::string_view text);
+
+// How many ASCII digits the text begins with.
+constexpr std::size_t leadingDigits(std::string_view text) {
+    std::size_t digits = 0;
+    while (digits < text.size() && static_cast<unsigned>(text[digits] - '0') < 10u) ++digits;
+    return digits;
+}
+
+// Digits alone ("1", "0603"): an integer to every reader, so a text with a meaning of its own,
+// double-quoted with nothing to escape. Most pin numbers are of that kind; the classifier and
+// the writer answer them without a walk through the rules.
+constexpr bool isDigitsAlone(std::string_view text) { return !text.empty() && leadingDigits(text) == text.size(); }
 
 // Whether a text that begins with this byte can have a meaning of its own at all: a digit, a
 // sign, ".", "~", "=", "<" or a first letter of one of the words. The empty text always has one.

@@ -1,7 +1,8 @@
 #pragma once
 // The record the document is written from, in document order: the merge (schematic/merge.h)
 // builds it and the writer (schematic/yaml_document.h) only lays it out. Its texts are views into
-// the tables it was built from, which must outlive it and stay unchanged while it is used.
+// the tables it was built from, and its net order into the run's document order: both must
+// outlive it and stay unchanged while it is used.
 
 #include <cstdint>
 #include <memory>
@@ -44,11 +45,14 @@ struct Component {
 struct Schematic {
     // "components": in key order of their designators.
     BlockVector<Component> Components;
-    // The pins of every component, each component's in key order of their keys.
+    // The pins of every component: a component's are Pins[FirstPin, FirstPin + PinCount), in key
+    // order of their keys. Pins is sized by the pin assignment's uses, of which a component keeps
+    // one pin per key and a hidden part none: the slots outside every component's range hold no
+    // pin and are left unwritten. Read it through pinsOf().
     BlockVector<ComponentPin> Pins;
     // "nets": the run's NetTable itself, listed in NetOrder: its nets in key order of their names.
     const NetTable* Nets = nullptr;
-    std::vector<uint32_t> NetOrder;
+    std::span<const uint32_t> NetOrder;
     // Pin numbers derived from the nets' texts ("A-3" of "J1-A-3" owned by J1), which Pins' keys
     // may view into.
     std::unique_ptr<Arena> DerivedTexts;

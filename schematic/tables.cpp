@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "schematic/key_order.h"
 
 namespace wirebrief {
 void PartTable::reserve(std::size_t parts) {
@@ -22,10 +21,6 @@ void PartTable::set(std::string_view designator, const PartAttributes& attribute
     } else {
         attributes_[part.id] = attributes;
     }
-}
-
-void PartTable::sortInKeyOrder() {
-    if (std::optional<std::vector<uint32_t>> order = keyOrderPermutationIfRoom(designators())) keyOrder_ = std::move(*order);
 }
 
 void PinNameTable::endComponent() {

@@ -47,16 +47,8 @@ public:
 
     // Sets the attributes of a part, replacing whatever an earlier call stored for it.
     void set(std::string_view designator, const PartAttributes& attributes);
-    // A hint that set() of this designator comes next (TextIndex::prefetch).
-    void expect(std::string_view designator) const { designators_.prefetch(designator); }
-
-    // Puts the parts in key order of their designators once the table is read, for the merge: a
-    // reader with a core to spare does it ahead (the Standard reader, while its nets are still
-    // read). keyOrder() is that order, or nothing when it was not made, memory ran short for it
-    // (the merge then sorts them, failing where it would have failed anyway) or the table has
-    // grown since.
-    void sortInKeyOrder();
-    const std::vector<uint32_t>* keyOrder() const { return keyOrder_.size() == size() ? &keyOrder_ : nullptr; }
+    // Asks for the slot of a designator that set() takes next (TextIndex::prefetch).
+    void prefetch(std::string_view designator) const { designators_.prefetch(designator); }
 
     std::size_t size() const { return attributes_.size(); }
     std::string_view designator(uint32_t part) const { return designators_.text(part); }
@@ -77,7 +69,6 @@ private:
     std::unique_ptr<Arena> arena_ = std::make_unique<Arena>();
     TextIndex designators_;
     BlockVector<PartAttributes> attributes_;
-    std::vector<uint32_t> keyOrder_;
 };
 
 // A pin that a net lists: the reference designator and the pin number. Its text is the two
@@ -105,8 +96,8 @@ public:
     // Starts the list of a net; the pins added until the next start form it, replacing any list
     // an earlier start of the same name made.
     void startNet(std::string_view name) { lists_.start(name); }
-    // A hint that startNet() of this name comes soon (TextIndex::prefetch).
-    void expect(std::string_view name) const { lists_.expect(name); }
+    // Asks for the slot of a name that startNet() takes soon (TextIndex::prefetch).
+    void prefetch(std::string_view name) const { lists_.prefetch(name); }
     void addPin(std::string_view designator, std::string_view pin) {
         lists_.add(PinRef(TextPair::hold(*arena_, designator, pin)));
     }

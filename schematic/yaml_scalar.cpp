@@ -190,11 +190,9 @@ bool startsLikeAnIndicator(std::string_view text) {
 ScalarStyle chooseScalarStyle(std::string_view text) {
     const std::size_t n = text.size();
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-    // Digits alone (most pin numbers, whole numbers in cells) are an integer to every reader, as
-    // the classifier would find: quoted without a call. Digits are Ordinary, so the pass goes on
-    // from where they end. (The writer of the L pads board: 262 -> 248 million instructions.)
-    std::size_t i = 0;
-    while (i < n && static_cast<unsigned>(s[i] - '0') < 10u) ++i;
+    // Digits alone (isDigitsAlone) are quoted without a call of the classifier. Digits are
+    // Ordinary, so the pass goes on from where they end.
+    std::size_t i = leadingDigits(text);
     if (i == n && n != 0) return ScalarStyle::DoubleQuoted;
     while (i < n && kBytes.kind[s[i]] == kOrdinary) ++i;
     if (i < n) return scanFrom(text, i);

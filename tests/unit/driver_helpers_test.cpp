@@ -10,6 +10,7 @@
 #include "base/file_read.h"
 #include "driver/paths.h"
 #include "driver/run_report.h"
+#include "schematic/document_order.h"
 #include "unit/support/table_maps.h"
 
 namespace wirebrief {
@@ -65,7 +66,7 @@ TEST(ContentMarkers, ExactByteSearches) {
 }
 
 std::vector<std::string> warningsFor(const PartTable& parts, const NetTable& nets) {
-    return unmatchedPartWarnings(parts, PinAssignment(parts, nets));
+    return unmatchedPartWarnings(parts, PinAssignment(parts, nets, netsInDocumentOrder(nets)));
 }
 
 TEST(RunReport, UnmatchedPartsUseTheLongestDesignator) {

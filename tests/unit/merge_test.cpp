@@ -19,11 +19,11 @@ using testing::partText;
 using PinMapView = std::map<std::string, std::string>;
 using Flat = testing::ComponentText;
 
-Schematic merge(const PartTable& parts, const PinNameTable& names, const NetTable& nets, Variant variant) {
-    return mergeSchematic(parts, names, nets, PinAssignment(parts, nets), variant);
+testing::Merged merge(const PartTable& parts, const PinNameTable& names, const NetTable& nets, Variant variant) {
+    return testing::mergeTables(parts, names, nets, variant);
 }
 
-std::map<std::string, Flat> flatten(const Schematic& s) { return testing::toMap(s); }
+std::map<std::string, Flat> flatten(const testing::Merged& merged) { return testing::toMap(merged.Result); }
 
 testing::PartText part(std::string desc = "", std::string id = "", std::optional<bool> depop = {},
                        std::optional<std::string> intId = {}) {
@@ -37,8 +37,8 @@ TEST(Merge, ExampleBoardInBothVariants) {
     const PinNameTable names = makePinNames({{"U2", {{"4", "GND"}, {"9", "GND"}, {"8", "VCC"}}}});
     const NetTable nets = makeNets({{"GND", {"C10-2", "U2-4", "U2-9"}}, {"VCC", {"C10-1", "R1-1", "U2-8"}}});
 
-    Schematic show = merge(parts, names, nets, Variant::Show);
-    EXPECT_EQ(show.Nets, &nets);
+    const testing::Merged show = merge(parts, names, nets, Variant::Show);
+    EXPECT_EQ(show.Result.Nets, &nets);
     std::map<std::string, Flat> expected{
         {"C10", {"CAP 100nF 50V X7R", "100234", "", false, {{"1", "VCC"}, {"2", "GND"}}}},
         {"R1", {"RES 10K 1%", "RC-10K", "", false, {{"1", "VCC"}}}},
@@ -53,7 +53,8 @@ TEST(Merge, ExampleBoardInBothVariants) {
 TEST(Merge, TheRecordIsInDocumentOrder) {
     const PartTable parts = makeParts({{"R1", {}}, {"C10", {}}, {"U1", {}}, {"C2", {}}});
     const NetTable nets = makeNets({{"N$10", {"U1-10", "U1-2", "U1-GND", "U1-A1"}}, {"N$2", {"C2-1"}}, {"GND", {"U1-1"}}});
-    const Schematic s = merge(parts, PinNameTable(), nets, Variant::Show);
+    const testing::Merged merged = merge(parts, PinNameTable(), nets, Variant::Show);
+    const Schematic& s = merged.Result;
     std::vector<std::string_view> designators, pins, netNames;
     for (const Component& c : s.Components) designators.push_back(c.Designator);
     for (const ComponentPin& pin : s.pinsOf(s.Components.back())) pins.push_back(pin.key());
@@ -156,7 +157,8 @@ TEST(Merge, EveryShapeOfPinKeysSortsAsTheGeneralPath) {
             const PartTable parts = makeParts({{"U1", {}}});
             const PinNameTable pinNames = makePinNames({{"U1", names}});
             const NetTable nets = makeNets(netList);
-            const Schematic s = merge(parts, pinNames, nets, Variant::Show);
+            const testing::Merged merged = merge(parts, pinNames, nets, Variant::Show);
+            const Schematic& s = merged.Result;
             std::vector<std::pair<std::string, std::string>> pins;
             for (const ComponentPin& pin : s.pinsOf(s.Components.front())) {
                 pins.push_back({std::string(pin.key()), std::string(nets.name(pin.net()))});
@@ -196,7 +198,7 @@ TEST(Merge, AttributesAndEmptyTables) {
     EXPECT_EQ(flat.size(), 3u);
     EXPECT_EQ(flat.at("A"), Flat{});
     EXPECT_EQ(flat.at("C").desc, "d");
-    EXPECT_TRUE(merge(PartTable(), PinNameTable(), nets, Variant::Show).Components.empty());
+    EXPECT_TRUE(merge(PartTable(), PinNameTable(), nets, Variant::Show).Result.Components.empty());
 }
 
 TEST(PinOrder, IntegersByValueOthersBytewise) {
@@ -227,7 +229,7 @@ TEST(PinAssignment, LongestDesignatorAndBoundedWork) {
     std::string hostile(1 << 20, '-');
     hostile[0] = 'X';
     const NetTable nets = makeNets({{"N", {"A-B-C-D-1", "A-1", "AB-1", "-A-1", hostile + "-2"}}});
-    const PinAssignment assignment(parts, nets);
+    const PinAssignment assignment(parts, nets, netsInDocumentOrder(nets));
     auto pinsOf = [&](std::string_view designator) {
         std::vector<std::string_view> pins;
         for (const auto& use : assignment.pinsOf(parts.find(designator))) pins.push_back(use.pin());
@@ -265,7 +267,8 @@ TEST(PinAssignment, ManyNetsGiveEachPartItsPinsInNetKeyOrder) {
         netList.push_back({"N" + std::to_string(next(5000)), pins});  // names repeat: later lists win
     }
     const NetTable nets = makeNets(netList);
-    const PinAssignment assignment(parts, nets);
+    const std::vector<uint32_t> netOrder = netsInDocumentOrder(nets);
+    const PinAssignment assignment(parts, nets, netOrder, Loop::onEveryThread());
 
     // The reference: the longest part designator that the text begins with, before a "-".
     std::map<std::string, std::vector<std::pair<std::string, uint32_t>>> expected;
@@ -280,7 +283,7 @@ TEST(PinAssignment, ManyNetsGiveEachPartItsPinsInNetKeyOrder) {
             if (!owner.empty()) expected[owner].push_back({text.substr(owner.size() + 1), rank});
         }
     }
-    EXPECT_EQ(assignment.netsInKeyOrder(), order);
+    EXPECT_EQ(netOrder, order);
     for (const std::string& d : designators) {
         std::vector<std::pair<std::string, uint32_t>> got;
         for (const auto& use : assignment.pinsOf(parts.find(d))) got.push_back({std::string(use.pin()), use.netRank()});

@@ -18,7 +18,7 @@ using testing::Board;
 class ExampleBoard : public ::testing::Test {
 protected:
     std::string document(Variant variant) const {
-        return schematicDocument(mergeSchematic(parts, pinNames, nets, PinAssignment(parts, nets), variant));
+        return schematicDocument(testing::mergeTables(parts, pinNames, nets, variant).Result);
     }
 
     const PartTable parts = testing::makeParts({
@@ -254,7 +254,8 @@ TEST(SchematicDocument, PiecesJoinWithoutSeams) {
     const PartTable parts = testing::makeParts(partList);
     const NetTable nets = testing::makeNets(netList);
     const PinNameTable noPinNames;
-    const Schematic schematic = mergeSchematic(parts, noPinNames, nets, PinAssignment(parts, nets), Variant::Show);
+    const testing::Merged merged = testing::mergeTables(parts, noPinNames, nets, Variant::Show);
+    const Schematic& schematic = merged.Result;
     std::string document;
     std::size_t pieces = 0;
     ASSERT_TRUE(writeSchematicDocument(schematic, [&](std::string_view piece) {

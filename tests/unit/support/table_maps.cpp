@@ -1,5 +1,7 @@
 #include "unit/support/table_maps.h"
 
+#include "schematic/merge.h"
+
 namespace wirebrief::testing {
 namespace {
 
@@ -94,6 +96,14 @@ std::map<std::string, ComponentText> toMap(const Schematic& schematic) {
         for (const ComponentPin& pin : schematic.pinsOf(c)) t.pins[std::string(pin.key())] = std::string(schematic.Nets->name(pin.net()));
     }
     return out;
+}
+
+Merged mergeTables(const PartTable& parts, const PinNameTable& pinNames, const NetTable& nets, Variant variant,
+                   const Loop& loop) {
+    Merged merged{documentOrderOf(parts, nets), {}};
+    PinAssignment assignment(parts, nets, merged.Order.Nets, loop);
+    merged.Result = mergeSchematic(parts, pinNames, nets, assignment, merged.Order, variant, loop);
+    return merged;
 }
 
 }  // namespace wirebrief::testing

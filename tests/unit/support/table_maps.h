@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/parallel.h"
+#include "schematic/document_order.h"
 #include "schematic/schematic.h"
 #include "schematic/tables.h"
 
@@ -46,5 +48,13 @@ struct ComponentText {
     bool operator==(const ComponentText&) const = default;
 };
 std::map<std::string, ComponentText> toMap(const Schematic& schematic);
+
+// The Schematic of a variant, as a run builds it, with the document order it views into.
+struct Merged {
+    DocumentOrder Order;
+    Schematic Result;
+};
+Merged mergeTables(const PartTable& parts, const PinNameTable& pinNames, const NetTable& nets, Variant variant,
+                   const Loop& loop = Loop::onThisThread());
 
 }  // namespace wirebrief::testing

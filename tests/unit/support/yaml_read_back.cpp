@@ -417,7 +417,8 @@ std::string Board::document() const {
     Schematic s;
     s.Nets = &table;
     std::vector<std::string_view> names(table.names().begin(), table.names().begin() + static_cast<std::ptrdiff_t>(listed));
-    for (uint32_t at : keyOrderPermutation(names)) s.NetOrder.push_back(at);
+    const std::vector<uint32_t> netOrder = keyOrderPermutation(names);
+    s.NetOrder = netOrder;
     std::vector<std::string_view> refs;
     for (const auto& entry : components) refs.push_back(entry.first);
     for (uint32_t at : keyOrderPermutation(refs)) {
