@@ -73,7 +73,8 @@ Figures measure(const std::string& board, const Tables& t, int runs) {
     const wirebrief::Loop loop = wirebrief::Loop::onEveryThread();
     auto merge = [&] {
         wirebrief::PinAssignment assignment(*t.parts, *t.nets, order.Nets, loop);
-        return wirebrief::mergeSchematic(*t.parts, *t.pinNames, *t.nets, assignment, order, wirebrief::Variant::Show, loop);
+        return wirebrief::mergeSchematic(*t.parts, *t.pinNames, *t.nets, std::move(assignment), order,
+                                         wirebrief::Variant::Show, loop);
     };
 
     double before = bench::rssMiB();

@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
             auto warnings = wirebrief::unmatchedPartWarnings(netlist->Parts, assignment);
             double t3 = bench::now();
             const wirebrief::PinNameTable noPinNames;
-            auto schematic = wirebrief::mergeSchematic(netlist->Parts, noPinNames, netlist->Nets, assignment, order,
+            auto schematic = wirebrief::mergeSchematic(netlist->Parts, noPinNames, netlist->Nets, std::move(assignment), order,
                                                        wirebrief::Variant::Show, loop);
             double t4 = bench::now();
             std::string document = wirebrief::schematicDocument(schematic);
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
             wirebrief::PinAssignment assignment(parts.value(), nets.value(), order.Nets, loop);
             auto warnings = wirebrief::unmatchedPartWarnings(parts.value(), assignment);
             double t4 = bench::now();
-            auto schematic = wirebrief::mergeSchematic(parts.value(), pinNames.value(), nets.value(), assignment, order,
+            auto schematic = wirebrief::mergeSchematic(parts.value(), pinNames.value(), nets.value(), std::move(assignment), order,
                                                        wirebrief::Variant::Show, loop);
             double t5 = bench::now();
             std::string document = wirebrief::schematicDocument(schematic);

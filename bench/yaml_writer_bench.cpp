@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     }
     const DocumentOrder order = documentOrderOf(parts, nets);
     PinAssignment assignment(parts, nets, order.Nets);
-    const Schematic schematic = mergeSchematic(parts, pinNames, nets, assignment, order, Variant::Show);
+    const Schematic schematic = mergeSchematic(parts, pinNames, nets, std::move(assignment), order, Variant::Show);
 
     // Wall time suffers from other work on the machine; processor time is the steadier figure.
     double bestWall = 1e9, bestCpu = 1e9;

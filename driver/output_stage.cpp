@@ -11,7 +11,7 @@
 
 namespace wirebrief {
 
-int runOutputStage(const RunTables& tables, PinAssignment& assignment, Variant variant, std::string_view projectName,
+int runOutputStage(const RunTables& tables, PinAssignment&& assignment, Variant variant, std::string_view projectName,
                    const Loop& loop) {
     const std::string directory = "outputs";
     if (Status made = createOutputDirectory(directory); !made) {
@@ -23,7 +23,7 @@ int runOutputStage(const RunTables& tables, PinAssignment& assignment, Variant v
     try {
         const std::string path = directory + "/" + std::string(name) + "-wirebrief-" + std::string(projectName) + ".yaml";
         const Schematic schematic =
-            mergeSchematic(tables.Parts, tables.PinNames, tables.Nets, assignment, tables.Order, variant, loop);
+            mergeSchematic(tables.Parts, tables.PinNames, tables.Nets, std::move(assignment), tables.Order, variant, loop);
         auto file = FileReplacement::open(path);
         Status written = file ? writeSchematicDocument(schematic, [&](std::string_view piece) { return file->write(piece); }, loop)
                               : fail(file.error());

@@ -173,7 +173,7 @@ int run(const std::vector<std::string>& args, RunState& run) {
     writeLines(formatRunReport(run.projectName, run.mode, tables.Parts.size(), tables.Nets.size(),
                                unmatchedPartWarnings(tables.Parts, assignment)));
     run.stage = run.variant == Variant::Hide ? "YAML Error for variant hide: " : "YAML Error for variant show: ";
-    return runOutputStage(tables, assignment, run.variant, run.projectName, stepLoop());
+    return runOutputStage(tables, std::move(assignment), run.variant, run.projectName, stepLoop());
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ BlockVector<Component> listComponents(const PartTable& parts, const PinAssignmen
 }  // namespace
 
 Schematic mergeSchematic(const PartTable& parts, const PinNameTable& pinNames, const NetTable& nets,
-                         PinAssignment& assignment, const DocumentOrder& order, Variant variant, const Loop& loop) {
+                         PinAssignment assignment, const DocumentOrder& order, Variant variant, const Loop& loop) {
     Schematic schematic;
     schematic.Nets = &nets;
     schematic.NetOrder = order.Nets;

@@ -13,8 +13,8 @@ namespace wirebrief {
 // that is not depopulated) with its description, part number, internal ID, depopulation mark and
 // pins, components in document order and each one's pins in key order of their keys; its nets
 // are the NetTable's, in document order. The result points into the three tables and `order`.
-// `assignment` is the run's, built from `parts`, `nets` and `order.Nets`; the merge takes its
-// derived texts. `loop` runs the building of the parts' pins.
+// `assignment` is the run's, built from `parts`, `nets` and `order.Nets`; the merge keeps its
+// derived texts and lets the rest go. `loop` runs the building of the parts' pins.
 //
 // Each pin is stored under its pin name, or its number when the name is missing, empty, "N/A" or
 // the number itself. Where several pins share a key, the pin that comes last in pin-number order
@@ -23,7 +23,7 @@ namespace wirebrief {
 //
 // Allocation failure throws std::bad_alloc (the output stage reports it).
 Schematic mergeSchematic(const PartTable& parts, const PinNameTable& pinNames, const NetTable& nets,
-                         PinAssignment& assignment, const DocumentOrder& order, Variant variant,
+                         PinAssignment assignment, const DocumentOrder& order, Variant variant,
                          const Loop& loop = Loop::onThisThread());
 
 }  // namespace wirebrief

@@ -102,7 +102,7 @@ Merged mergeTables(const PartTable& parts, const PinNameTable& pinNames, const N
                    const Loop& loop) {
     Merged merged{documentOrderOf(parts, nets), {}};
     PinAssignment assignment(parts, nets, merged.Order.Nets, loop);
-    merged.Result = mergeSchematic(parts, pinNames, nets, assignment, merged.Order, variant, loop);
+    merged.Result = mergeSchematic(parts, pinNames, nets, std::move(assignment), merged.Order, variant, loop);
     return merged;
 }
 
