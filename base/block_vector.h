@@ -2,20 +2,10 @@
 // The run's large arrays (the record the merge builds, the pin assignment, the key-order sort's
 // forms): a std::vector whose storage, once it reaches kBlockAllocationFrom bytes, is a block of
 // its own from memory_block.h — laid on huge pages where the kernel allows — instead of the
-// heap's small pages. Smaller arrays come from the heap as usual.
-//
-// What it gains, on the boards of bench/gen_boards.py (/usr/bin/time, beside the same build with
-// these arrays and the document's pieces on the heap): page faults of a run, L pads 13,365 ->
-// 3,932, L pro 13,973 -> 3,755, XL pads 45,857 -> 8,440, XL pro 46,392 -> 8,956, at the same
-// peak memory (L pro 94 -> 96 MB, XL pads 261 -> 250 MB).
-// Wall time (hyperfine, medians of one run on the 2-core machine): L pro 590 -> 538 ms, XL pads
-// 1,170 -> 1,095 ms, XL pro 3,119 -> 2,930 ms; L pads the same within noise (210 -> 217 ms and
-// 228 -> 227 ms in two rounds).
-// The threshold is 1 MiB: a block is at least one huge page, and an array between 256 KiB and
-// 1 MiB (a net's rendered names, a document piece, a mid-size table) took a whole 2 MiB page of
-// memory each. From 1 MiB on, L pro peaks at 60.0 instead of 64.1 MB and L pads at 48.9 instead
-// of 51.5 MB, for 4,390 instead of 3,501 page faults (L pads); wall times the same within noise
-// (hyperfine, XL pads 768 / 754 ms, XL pro 2,162 / 2,172 ms).
+// heap's small pages. Smaller arrays come from the heap as usual. Large blocks take a fraction of
+// the page faults of the heap's pages, at the same peak memory (bench/NOTES.md has the figures).
+// The threshold is 1 MiB: a block is at least one huge page, and a smaller array would take a
+// whole 2 MiB page of memory.
 // Held equal to std::vector by every test: only where the memory comes from differs.
 
 #include <cstddef>
@@ -72,9 +62,7 @@ struct BlockAllocator {
 
     // Elements that a resize adds are default-initialized: a record with a trivial default
     // constructor (TextAndNumber's) is left as the memory gives it, for the pass that fills it
-    // to write first, on every thread, instead of a serial pass of zeros before it. (The pins of
-    // the pin assignment on the XL pads board: their sizing 10-16 -> 2 ms, clocks in the process;
-    // the merge's pins are sized the same way.)
+    // to write first, on every thread, instead of a serial pass of zeros before it.
     template <class U>
     void construct(U* at) noexcept(std::is_nothrow_default_constructible_v<U>) {
         ::new (static_cast<void*>(at)) U;

@@ -1,10 +1,7 @@
 #pragma once
 // Short texts read and copied in a few loads and stores of fixed size rather than through a call
 // to memcpy with a length known only at run time. Most texts of a run are a few bytes long (pin
-// numbers, designators, net names), and each is copied or looked up several times. An L pads
-// run (callgrind): the records' texts with the text index's heads 693 -> 678 M instructions
-// (with a shortcut of the merge for parts without pin names), the writer's copies 678 -> 668 M,
-// the key-order sort's heads 668 -> 655 M, the indentation 635 -> 630 M.
+// numbers, designators, net names), and each is copied or looked up several times.
 // BlockMemory.ShortBytesOfEveryLength holds each to memcpy and memset.
 
 #include <bit>

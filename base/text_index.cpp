@@ -132,10 +132,8 @@ TextIndex::Interned TextIndex::intern(std::string_view text) {
     return {id, true};
 }
 
-// A large index misses the cache at nearly every look-up, and the work between look-ups is short.
-// Asking for a slot ahead of time: on the XL pads board, interning 11 -> 2 % of the samples
-// (perf), the run 542 -> 517 ms (medians of 41 runs in turn); the owners' look-ups in batches
-// 7 -> 4 %, and the XL pro run 1,301 -> 1,263 ms (medians of 11). TextIndex.FindEachAnswersAsFind
+// A large index misses the cache at nearly every look-up, and the work between look-ups is short:
+// asking for a slot ahead of time lets the miss overlap that work. TextIndex.FindEachAnswersAsFind
 // holds findEach to find.
 void TextIndex::prefetch(std::string_view text) const {
     if (!slots_.empty()) __builtin_prefetch(&slots_[hashOf(text) & (slots_.size() - 1)]);

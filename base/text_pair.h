@@ -3,8 +3,8 @@
 //
 // TextPair: two texts that stand one byte apart in memory ("U1" and "5" of "U1.5" in a netlist line), held
 // in 16 bytes instead of the 32 of two views: the start and the two lengths. The pin records of
-// a run's tables are pairs, hundreds of thousands of them, and they are most of its memory.
-// (L pro board: the tables' pins 21 -> 10.5 MB.)
+// a run's tables are pairs, hundreds of thousands of them, and they are most of its memory: the
+// pairs halve it.
 //
 // hold() keeps the texts where they stand when they are one byte apart, as a reader's views
 // into its input are; any other two texts are copied next to each other into an arena first.

@@ -6,25 +6,17 @@
 //     ASCII digits ("R12", "TP_3", "N$1207", "GND", "7"): most designators, a component's pins —
 //     sort as records of two words that hold the whole key (key_order_sort.h says how), side by
 //     side: no decoding and no look at the keys while sorting; a set of a thousand or more (a
-//     board's designators) by a radix sort over the bytes in which they differ, which took the
-//     parse of the L pads board 31.4 -> 28.1 ms and of XL 130.5 -> 118.5 ms (medians of 21 and
-//     9 runs in turn, clocked in the process: the parts task sorts them);
+//     board's designators) by a radix sort over the bytes in which they differ;
 //   - other sets of ASCII keys (net names such as "ADC1_IN3" or "+3V3", pin names such as
 //     "VCCO_33" beside "GND") sort by their sort forms, byte strings that compare bytewise as the
-//     keys compare in key order, so that most comparisons end in the first sixteen bytes. (A set
-//     that mixed both shapes used to sort each part its own way and merge the two runs by the
-//     comparator; the merge cost more than the tuples saved: net names 8.9 -> 7.1 ms, and the
-//     pro merge L 125 -> 105 ms in bench_merge_writer.)
+//     keys compare in key order, so that most comparisons end in the first sixteen bytes.
 //
 // Every other set takes the general path: bytewise first, then a merge sort by the comparator
 // (schematic/safe_sort.h), whose result depends only on the set of keys.
 //
-// Measured on the keys of the generated L board, one thread (bench/key_order_perftest.cpp, which
-// also checks that both give the same order): the 50,000 designators sort 6.7 times faster than
-// by the general path, the 53,861 net names 3.7 to 4.8 times, the pin numbers of each part
-// (323,743 in 49,760 sets) 4.8 times. Packed keys replaced tuples of letters and digits, which
-// took neither "TP_3" nor "N$12": the run of the L pads board 574 -> 561 M instructions
-// (callgrind).
+// On the keys of a large board the two paths sort several times faster than the general path
+// (bench/key_order_perftest.cpp measures them and checks that all give the same order;
+// bench/NOTES.md keeps the figures).
 //
 // Kept equal to the general order by tests/unit/key_order_test.cpp (KeyOrderPackedKeys.*,
 // KeyOrderAsciiSortForm.*, KeyOrder.SortsDocumentKeys) and by fuzz/key_order_fuzz.cpp, which
@@ -82,9 +74,7 @@ bool packKey(std::string_view text, PackedKey& key) {
 // length, so that runs of any length compare by exact value. A count below 255 is one byte, any
 // other 0xFF and four bytes big-endian. "N$1207" takes 9 bytes and "ADC6_IN3" 13: most forms
 // end within the sixteen that the sort compares as two words, and most comparisons of longer
-// ones end there too. (With a tag byte before each character, "ADC6_IN" alone filled them: the
-// sort of the L board's net names 35.5 -> 29.9 M instructions, the run 529.3 -> 523.5 M,
-// callgrind.)
+// ones end there too.
 namespace {
 
 // The byte of each character other than a digit: [0] at the start and after a character, [1]
@@ -193,7 +183,7 @@ bool KeyOrderSorter::sortPackedKeys(std::span<const std::string_view> keys, std:
     packed_.resize(keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i) {
         if (!key_order_detail::packKey(keys[i], packed_[i])) return false;
-        packed_[i].key = static_cast<uint32_t>(i);
+        packed_[i].position = static_cast<uint32_t>(i);
     }
     if (keys.size() < kRadixFrom) {
         std::sort(packed_.begin(), packed_.end(), [](const key_order_detail::PackedKey& x, const key_order_detail::PackedKey& y) {
@@ -202,7 +192,7 @@ bool KeyOrderSorter::sortPackedKeys(std::span<const std::string_view> keys, std:
     } else {
         radixSortPacked();
     }
-    for (std::size_t i = 0; i < keys.size(); ++i) order[i] = packed_[i].key;
+    for (std::size_t i = 0; i < keys.size(); ++i) order[i] = packed_[i].position;
     return true;
 }
 
@@ -269,7 +259,7 @@ void KeyOrderSorter::sortAsciiKeys(std::span<const std::string_view> keys, std::
         const int c = std::memcmp(all.data() + x.at + 16, all.data() + y.at + 16, common);
         return c != 0 ? c < 0 : x.length < y.length;
     });
-    for (std::size_t i = 0; i < sortedForms_.size(); ++i) order[i] = sortedForms_[i].key;
+    for (std::size_t i = 0; i < sortedForms_.size(); ++i) order[i] = sortedForms_[i].position;
 }
 
 std::vector<uint32_t> keyOrderPermutation(std::span<const std::string_view> keys) {

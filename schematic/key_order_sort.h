@@ -23,7 +23,7 @@ namespace key_order_detail {
 // the tail holds 0 for no digits, else a set high bit, the value and the number of digits.
 struct PackedKey {
     uint64_t head = 0, tail = 0;
-    uint32_t key = 0;  // its position among the keys sorted
+    uint32_t position = 0;  // of the key among the keys sorted
 };
 
 // Packs a key of that shape; false for any other key.
@@ -58,7 +58,7 @@ private:
     struct Form {
         uint64_t head, next;  // the first sixteen bytes, big-endian: most comparisons end here
         uint32_t at, length;
-        uint32_t key;
+        uint32_t position;  // of the key among the keys sorted
     };
     // From this many packed keys on, a radix sort (fewer: std::sort).
     static constexpr std::size_t kRadixFrom = 1024;

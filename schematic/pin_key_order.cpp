@@ -4,9 +4,8 @@
 //
 // Most parts' keys are plain pin numbers ("1", "2", ... "144"). Decimal numbers without leading
 // zeros stand in key order by their values, and two of them are the same key exactly when their
-// values are equal: those parts take one small sort by value and pin order, without the sorter.
-// What it gains, on the L board of bench/gen_boards.py (callgrind): winners() 107 -> 65 M
-// instructions in pads mode, 166 -> 151 M in pro mode. Kept equal to the sorter's paths by the
+// values are equal: those parts take one small sort by value and pin order, without the sorter,
+// in about half the work. Kept equal to the sorter's paths by the
 // family of numbered pins in Merge.EveryShapeOfPinKeysSortsAsTheGeneralPath
 // (tests/unit/merge_test.cpp).
 #include "schematic/pin_key_order.h"
@@ -64,8 +63,7 @@ const std::vector<uint32_t>* PinKeyOrder::winnersOfUnnamed(std::span<const PinAs
     const auto netLess = [&](uint32_t a, uint32_t b) { return uses[a].netRank() < uses[b].netRank(); };
     if (numberedWinners(uses.size(), [&](uint32_t at) { return uses[at].pin(); }, netLess)) return &winners_;
     // Ball grids and the like ("A1", "AB22", "MH1"): packed keys, equal exactly when their texts
-    // are, taken as the numbers are (the merge of the L pads board 78.9 -> 72.9 M instructions,
-    // callgrind: 405 parts took the entries' path).
+    // are, taken as the numbers are.
     const auto readPacked = [&](uint32_t at, std::pair<uint64_t, uint64_t>& key) {
         key_order_detail::PackedKey packed;
         if (!key_order_detail::packKey(uses[at].pin(), packed)) return false;

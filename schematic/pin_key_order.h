@@ -36,9 +36,8 @@ public:
     // The same for the uses of a part without pin names, whose keys are their pin numbers, when
     // every number is decimal without leading zeros or every one a packed key
     // (key_order_sort.h); nothing otherwise. Two uses of one number are then the same pin, and
-    // pin order between them is their nets' order alone: no entries to build. (The merge of the
-    // L pads board: 137 -> 119 M instructions, callgrind; held to the entries' path by
-    // Merge.UnnamedPinsAsTheEntriesPath.)
+    // pin order between them is their nets' order alone: no entries to build. Held to the
+    // entries' path by Merge.UnnamedPinsAsTheEntriesPath.
     const std::vector<uint32_t>* winnersOfUnnamed(std::span<const PinAssignment::PinUse> uses);
 
 private:
