@@ -1,4 +1,6 @@
 #pragma once
+// Mode detection: which mode a run without -m (or with -m auto) takes, from the operands' file
+// extensions and, where these leave it open, from one file's content markers.
 
 #include <string>
 #include <vector>

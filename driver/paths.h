@@ -1,4 +1,7 @@
 #pragma once
+// What the driver reads from an operand's path: its extension, which picks the mode and the
+// files of pro mode, and the project name, which names the document. Texts only: nothing here
+// touches the file system.
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,6 @@
 #pragma once
+// A text as the option parser's messages quote it ("%q"): printable and unambiguous on a
+// terminal whatever bytes the user gave.
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,7 @@
 #pragma once
+// The program: the command line's meaning (options, mode, pre-check), the reading of the tables
+// through the mode's schedule (driver/schedule.h), the run report and the output stage, each
+// step either going on or ending the run with its exit status.
 
 #include <span>
 
