@@ -1,11 +1,7 @@
 #pragma once
-// Every PinRef of the NetTable with the part it belongs to, grouped by part. Built once per run
-// and shared by the run report (parts without pins) and the merge.
-//
-// The rule: a PinRef belongs to the LONGEST designator D of the part table such that its text
-// ("U1-5") begins with D and "-"; the pin number is the rest of the text. Designators may
-// themselves hold "-" (J1-A): with parts J1 and J1-A, "J1-A-3" belongs to J1-A with pin "3", and
-// with J1 alone it belongs to J1 with pin "A-3". A PinRef that no part owns is left out.
+// Every PinRef of the NetTable with the part it belongs to (schematic/pin_owners.h says which),
+// grouped by part. Built once per run and shared by the run report (parts without pins) and the
+// merge. A PinRef that no part owns is left out.
 
 #include <cstdint>
 #include <memory>
