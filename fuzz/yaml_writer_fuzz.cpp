@@ -1,5 +1,6 @@
 // Random boards through the document writer, read back with libyaml: the tables come back
-// equal, every scalar a string, keys in key order.
+// equal, every scalar a string, U+2028 and U+2029 only as escapes in double quotes, keys in key
+// order.
 //
 // The input is split at 0xFF bytes. The first piece is the board's shape, read a byte at a
 // time (0 once it runs out): the number of components, then for each a byte of flags (bit 0
@@ -123,7 +124,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (std::string& item : items) item = input.text();
         board.nets.emplace(std::move(name), std::move(items));
     }
-    board.endWithAPlainItem();
 
     // Which texts the writer takes for something other than a string, against the rule written
     // out independently for the checker: the document's own words and numbers, and whatever the

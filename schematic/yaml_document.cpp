@@ -233,9 +233,6 @@ Status writeSchematicDocument(const Schematic& schematic, const std::function<St
             return;
         }
         writer.writeNets(netStarts[piece], netStarts[piece + 1]);
-        // Every line of the file ends with a line feed. Only a literal list item ending in U+2028
-        // or U+2029 under keep chomping, as the very last scalar, can leave the last line open.
-        if (piece + 1 == netPieces && out.back() != '\n') out.push('\n');
     };
     return loop.forEachInOrder(componentPieces + netPieces, render, put);
 }

@@ -38,7 +38,7 @@ bool separatorAt(std::string_view text, std::size_t pos) {
 // other than Ordinary take a second look, and most texts consist of Ordinary bytes alone.
 enum ByteKind : uint8_t {
     kOrdinary,  // printable ASCII other than the space, ":" and "#"
-    kSpace,     // counts next to ":", "#", line breaks, U+2028 and U+2029
+    kSpace,     // counts next to ":", "#" and line breaks
     kColon,     // ": " and a last ":" rule out plain
     kHash,      // " #" rules out plain
     kTab,
@@ -92,7 +92,7 @@ enum TextFact : unsigned {
     kTabFact = 1 << 2,
     kNonPrintable = 1 << 3,       // a character that is not printable, TAB aside
     kSpaceBeforeBreak = 1 << 4,   // a space directly followed by a line break character
-    kSpaceAtSeparator = 1 << 5,   // a space directly before or after U+2028 or U+2029
+    kSeparator = 1 << 5,          // U+2028 or U+2029
     kColonSpace = 1 << 6,         // ": "
     kSpaceHash = 1 << 7,          // " #"
 };
@@ -114,6 +114,9 @@ bool startsLikeAnIndicator(std::string_view text) {
     if (n == 0) return ScalarStyle::DoubleQuoted;  // the empty text means null
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const unsigned char last = s[n - 1];
+    // YAML 1.1 readers take U+2028 and U+2029 for line breaks, YAML 1.2 readers for ordinary
+    // characters: only their escapes read alike to both, in any block, key or value.
+    if ((facts & kSeparator) != 0) return ScalarStyle::DoubleQuoted;
     if ((facts & kLineFeedFact) != 0) {
         const bool literal = last != ' ' && (facts & (kSpaceBeforeBreak | kNonPrintable)) == 0;
         return literal ? ScalarStyle::Literal : ScalarStyle::DoubleQuoted;
@@ -124,7 +127,7 @@ bool startsLikeAnIndicator(std::string_view text) {
     const bool quote = facts != 0 || last == ' ' || last == ':' || (firstFlags & kQuoteFirst) != 0 ||
                        ((firstFlags & kLookFurther) != 0 && startsLikeAnIndicator(text));
     if (!quote) return ScalarStyle::Plain;
-    if ((facts & (kTabFact | kNonPrintable | kSpaceAtSeparator)) != 0) return ScalarStyle::DoubleQuoted;
+    if ((facts & (kTabFact | kNonPrintable)) != 0) return ScalarStyle::DoubleQuoted;
     return ScalarStyle::SingleQuoted;
 }
 
@@ -147,7 +150,6 @@ bool startsLikeAnIndicator(std::string_view text) {
                 break;
             case kSpace:
                 if (i > 0 && s[i - 1] == ':') facts |= kColonSpace;
-                if (i >= 3 && separatorAt(text, i - 3)) facts |= kSpaceAtSeparator;
                 break;
             case kHash:
                 if (afterSpace) facts |= kSpaceHash;
@@ -168,8 +170,8 @@ bool startsLikeAnIndicator(std::string_view text) {
                 const DecodedChar d = decodeUtf8(text, i);
                 if (!d.valid) return binaryStyle(n);
                 if (isBreak(d.code)) {
-                    facts |= kBreak;
-                    if (afterSpace) facts |= kSpaceBeforeBreak | (isSeparator(d.code) ? unsigned{kSpaceAtSeparator} : 0u);
+                    facts |= kBreak | (isSeparator(d.code) ? unsigned{kSeparator} : 0u);
+                    if (afterSpace) facts |= kSpaceBeforeBreak;
                 }
                 if (!isPrintable(d.code)) facts |= kNonPrintable;
                 i += d.length;
@@ -295,26 +297,15 @@ char* writeDoubleQuoted(char* o, std::string_view text) {
     return o;
 }
 
-// U+2028 and U+2029 are line breaks to a YAML 1.1 reader, and a reader folds the white space
-// that follows a line break inside a quoted scalar. So inside single quotes each of them is
-// written as it is and, unless another one follows, the indentation of the scalar's block comes
-// after it: the continuation stands to the right of its key, and a "---" or "..." in the text
-// can never land in column 0. The reader drops that indentation and keeps the character itself.
-// A space next to either character would be lost the same way; the style choice has already sent
-// such texts to double quotes.
-char* writeSingleQuoted(char* o, std::string_view text, unsigned blockColumn) {
+// A single-quoted text holds no line break character: the style choice sends texts with one to
+// double quotes or a literal block.
+char* writeSingleQuoted(char* o, std::string_view text) {
     *o++ = '\'';
     std::size_t runStart = 0;
     for (std::size_t pos = 0; pos < text.size(); ++pos) {
-        const char ch = text[pos];
-        if (ch == '\'') {
+        if (text[pos] == '\'') {
             o = writeBytes(o, text.data() + runStart, pos + 1 - runStart);
             *o++ = '\'';
-            runStart = pos + 1;
-        } else if (separatorAt(text, pos)) {
-            pos += 2;
-            o = writeBytes(o, text.data() + runStart, pos + 1 - runStart);
-            if (!separatorAt(text, pos + 1)) o = writeSpaces(o, blockColumn);
             runStart = pos + 1;
         }
     }
@@ -323,53 +314,29 @@ char* writeSingleQuoted(char* o, std::string_view text, unsigned blockColumn) {
     return o;
 }
 
-// Whether the text ends with a line break character, and with two of them. A literal text holds
-// no CR and no U+0085 (they are not printable), so LF, U+2028 and U+2029 are all there is.
-struct TrailingBreaks {
-    unsigned count = 0;      // 0, 1 or 2 (two or more)
-    bool lastIsSeparator = false;
-};
-
-TrailingBreaks trailingBreaks(std::string_view text) {
-    TrailingBreaks result;
-    std::size_t end = text.size();
-    while (result.count < 2 && end > 0) {
-        if (text[end - 1] == '\n') {
-            end -= 1;
-        } else if (end >= 3 && separatorAt(text, end - 3)) {
-            if (result.count == 0) result.lastIsSeparator = true;
-            end -= 3;
-        } else {
-            break;
-        }
-        ++result.count;
-    }
-    return result;
+// How many line feeds the text ends with: 0, 1 or 2 (two or more). A literal text holds no line
+// break character other than the line feed (CR and U+0085 are not printable, and the style
+// choice sends U+2028 and U+2029 to double quotes).
+unsigned trailingLineFeeds(std::string_view text) {
+    unsigned count = 0;
+    for (std::size_t end = text.size(); count < 2 && end > 0 && text[end - 1] == '\n'; --end) ++count;
+    return count;
 }
 
-// A literal block. Its lines are the pieces of the text between line breaks; an empty piece is
-// written empty. After a line feed comes the document's line feed; U+2028 and U+2029, being line
-// breaks to a YAML 1.1 reader as well, are written as they are and the next line's indentation
-// follows them directly (a line feed after them would be read as one more, empty, line).
+// A literal block. Its lines are the pieces of the text between line feeds; an empty piece is
+// written empty, and the block ends its own last line.
 //
 // The header carries the indentation indicator when the first line begins with a space, a line
-// break or a TAB: a reader that has to guess the indentation takes leading spaces for it, and
+// feed or a TAB: a reader that has to guess the indentation takes leading spaces for it, and
 // some readers refuse a TAB at that point.
-//
-// A text that ends with U+2028 or U+2029 under "+" (keep) chomping would gain a line feed from
-// any line break written after it, so its block leaves the line open and the document's next
-// line follows the character directly. Under clip chomping the document's line feed follows as
-// usual (the reader drops it).
 char* writeLiteral(char* o, std::string_view text, unsigned blockColumn, unsigned step) {
     *o++ = '|';
     const char first = text.front();
-    if (first == ' ' || first == '\t' || first == '\n' || separatorAt(text, 0)) {
-        *o++ = static_cast<char>('0' + step);
-    }
-    const TrailingBreaks trailing = trailingBreaks(text);
+    if (first == ' ' || first == '\t' || first == '\n') *o++ = static_cast<char>('0' + step);
+    const unsigned trailing = trailingLineFeeds(text);
     // A literal text holds a line feed, so the only text that is a single line break is "\n".
-    const bool keep = trailing.count == 2 || text == "\n";
-    if (trailing.count == 0) {
+    const bool keep = trailing == 2 || text == "\n";
+    if (trailing == 0) {
         *o++ = '-';
     } else if (keep) {
         *o++ = '+';
@@ -377,28 +344,19 @@ char* writeLiteral(char* o, std::string_view text, unsigned blockColumn, unsigne
     *o++ = '\n';
 
     std::size_t lineStart = 0;
-    std::size_t pos = 0;
     const std::size_t n = text.size();
-    while (pos < n) {
-        const bool lineFeed = text[pos] == '\n';
-        if (!lineFeed && !separatorAt(text, pos)) {
-            ++pos;
-            continue;
-        }
+    for (std::size_t pos = 0; pos < n; ++pos) {
+        if (text[pos] != '\n') continue;
         if (pos > lineStart) {
             o = writeSpaces(o, blockColumn);
             o = writeBytes(o, text.data() + lineStart, pos - lineStart);
         }
-        const std::size_t breakLength = lineFeed ? 1 : 3;
-        o = writeBytes(o, text.data() + pos, breakLength);
-        pos += breakLength;
-        lineStart = pos;
+        *o++ = '\n';
+        lineStart = pos + 1;
     }
     if (lineStart < n) {
         o = writeSpaces(o, blockColumn);
         o = writeBytes(o, text.data() + lineStart, n - lineStart);
-        *o++ = '\n';
-    } else if (trailing.lastIsSeparator && !keep) {
         *o++ = '\n';
     }
     return o;
@@ -454,7 +412,7 @@ char* writeScalar(char* out, std::string_view text, ScalarStyle style, unsigned 
         case ScalarStyle::Plain:
             return writeBytes(out, text.data(), text.size());
         case ScalarStyle::SingleQuoted:
-            return writeSingleQuoted(out, text, parentColumn + step);
+            return writeSingleQuoted(out, text);
         case ScalarStyle::DoubleQuoted:
             return writeDoubleQuoted(out, text);
         case ScalarStyle::Literal:

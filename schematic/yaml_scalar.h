@@ -22,10 +22,11 @@ inline constexpr std::size_t kBinaryBlockFrom = 70;
 // Keys longer than this (in bytes) take the explicit "? " form.
 inline constexpr std::size_t kLongKey = 128;
 
-// The style of a text: binary when it is not UTF-8; a literal block when it holds a line feed
-// (double-quoted when a block cannot hold it); double-quoted when it has a meaning of its own;
-// plain unless its characters rule that out, then single-quoted, or double-quoted when they
-// need escapes.
+// The style of a text: binary when it is not UTF-8; double-quoted when it holds U+2028 or U+2029
+// (written as the escapes \L and \P), whatever it would be otherwise; a literal block when it
+// holds a line feed (double-quoted when a block cannot hold it); double-quoted when it has a
+// meaning of its own; plain unless its characters rule that out, then single-quoted, or
+// double-quoted when they need escapes.
 ScalarStyle chooseScalarStyle(std::string_view text);
 
 // Whether `head`, "-" and `tail` joined make a plain scalar, decided without joining them: both
@@ -51,8 +52,7 @@ bool needsExplicitKey(std::string_view text, ScalarStyle style);
 // of a block stand at parentColumn + step, and a literal header that needs an indentation
 // indicator gives `step`.
 //
-// A block style ends its own last line (a literal that ends in U+2028 or U+2029 under "+" may
-// leave the line open; see the .cpp). The other styles write no line end.
+// A block style ends its own last line. The other styles write no line end.
 std::size_t scalarRoom(std::string_view text, unsigned parentColumn, unsigned step);
 char* writeScalar(char* out, std::string_view text, ScalarStyle style, unsigned parentColumn, unsigned step);
 

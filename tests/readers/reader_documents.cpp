@@ -112,8 +112,18 @@ std::vector<std::string> hostileTexts() {
         "R1", "C10", "U1-5", "N$2", "GND", "VCC", "+3V3", "N/A", "RES 10K 1%", "CAP 100nF 50V X7R",
         "MCU: 32-bit", "a: b", "a #b", "#a", "- a", "? a", "---", "...", "--- a", "'", "\"", "\\", "!a",
         "&a", "*a", "|", ">", "%", "@a", "`a", " a", "a ", "a\tb", "a\nb", "a\nb\n", "\n", " a\nb",
-        "\xC2\xB5" "F", "\xCE\xA9", "a" + LS + "b", "a" + PS, "a\rb", "a\xC2\x85" "b", "\xEF\xBB\xBF" "a",
+        "\xC2\xB5" "F", "\xCE\xA9", "a\rb", "a\xC2\x85" "b", "\xEF\xBB\xBF" "a",
         "\xF0\x9F\x98\x80", std::string("\0", 1), "\x7F",
+        // U+2028 and U+2029: first, inside, last, next to spaces and indicators, with line feeds
+        // (texts that would be literal blocks), in long keys.
+        LS, PS, LS + PS, LS + "a", PS + "a", "a" + LS, "a" + PS, "a" + LS + "b", "a" + PS + "b",
+        "a" + LS + LS + "b", " " + LS, LS + " ", " " + LS + "a", "a " + LS + " b", "a" + LS + "   b",
+        "a" + PS + "  ", LS + "- a", LS + "---", "a" + LS + "--- b", "a" + LS + "... b", "a" + LS + "#b",
+        "a:" + LS, "#" + PS, "'" + LS + "'", "\"" + PS, "a" + LS + "\tb", "1" + LS, LS + "1", "y" + PS,
+        "\xC2\xB5" + LS + "\xCE\xA9", "a\n" + LS + "b", "a" + LS + "\nb", "a\nb" + LS, "a\nb" + LS + PS,
+        "a\n" + LS, LS + "a\nb", " " + LS + "\na", "a\n" + LS + " b\n", "a\n\n" + PS, "a\n " + PS + "\n\n",
+        std::string(130, 'k') + LS, LS + std::string(130, 'k'), std::string(64, 'k') + LS + " " + std::string(64, 'k'),
+        std::string(70, 'k') + "\n" + PS + std::string(70, 'k'),
         // Not UTF-8.
         "\xB5", "10\xB5" "F", std::string(52, '\xFA'),
         // Long keys.
@@ -151,14 +161,10 @@ TextBoard boardOfOneText(const std::string& text, bool depop) {
     part.pins[text] = text;
     part.pins[text + "#2"] = "N" + text;
     board.parts["R" + text].pins["1"] = text;
-    board.nets[text] = {text, text, "Z-1"};
+    board.nets[text] = {text, text};
     holdItemsAsWritten(board);
     return board;
 }
-
-// A literal item that ends in U+2028 or U+2029 under keep chomping leaves its line open for the
-// next line of the document; as the very last scalar it would take the file's final line feed
-// into its text. So every net of these boards ends with a plain item.
 
 // Texts in turn for references, fields, pin keys, net names and items.
 TextBoard boardOfTexts(const std::vector<std::string>& texts) {
@@ -175,7 +181,6 @@ TextBoard boardOfTexts(const std::vector<std::string>& texts) {
         for (int p = 0; p < 3; ++p) part.pins[next()] = next();
         std::vector<std::string>& items = board.nets[next()];
         for (int k = 0; k < 3; ++k) items.push_back(next());
-        items.push_back("Z-1");
     }
     holdItemsAsWritten(board);
     return board;
@@ -186,28 +191,21 @@ TextBoard boardOfTexts(const std::vector<std::string>& texts) {
 // Texts whose document form a reader cannot read back, whatever the writer does within the
 // document's rules. A board that holds such a text is not given to that reader; every board of
 // several texts also comes without them, so that the reader still sees the others.
-//   separator: U+2028 or U+2029. The document lays them out as the line breaks they are to YAML
-//     1.1 (and to ruamel.yaml); to js-yaml and yaml-cpp, YAML 1.2 readers, they are ordinary
-//     characters, and the indentation that follows them comes back as part of the text.
 //   next line: U+0085, written "\N"; yaml-cpp decodes that escape as the single byte 0x85.
 //   binary key: a key that is not UTF-8. js-yaml refuses a tag on an implicit key ("!!binary
 //     tQ==: ..."), and its mappings are objects whose keys are texts, not bytes.
 //   binary block item: a list item of 52 bytes or more that is not UTF-8. yaml-cpp ends the list
 //     at a tagged block scalar item ("- !!binary |").
 enum Limit : unsigned {
-    kSeparator = 1,
-    kNextLine = 2,
-    kBinaryKey = 4,
-    kBinaryBlockItem = 8,
+    kNextLine = 1,
+    kBinaryKey = 2,
+    kBinaryBlockItem = 4,
 };
-constexpr unsigned kJsYamlLimits = kSeparator | kBinaryKey;
-constexpr unsigned kYamlCppLimits = kSeparator | kNextLine | kBinaryBlockItem;
+constexpr unsigned kJsYamlLimits = kBinaryKey;
+constexpr unsigned kYamlCppLimits = kNextLine | kBinaryBlockItem;
 
 unsigned limitsOf(const std::string& text, bool key, bool item) {
     unsigned limits = 0;
-    if (text.find("\xE2\x80\xA8") != std::string::npos || text.find("\xE2\x80\xA9") != std::string::npos) {
-        limits |= kSeparator;
-    }
     if (text.find("\xC2\x85") != std::string::npos) limits |= kNextLine;
     const bool binary = !isValidUtf8(text);
     if (binary && key) limits |= kBinaryKey;

@@ -162,7 +162,7 @@ TEST(SchematicDocument, LongAndMultiLineKeysTakeTheExplicitForm) {
     Board board;
     testing::BoardComponent withFields;
     withFields.Desc = "d";
-    withFields.Pins = {{longPin, "GND"}, {"1", "a\nb"}, {longNumber, "GND"}};
+    withFields.Pins = {{longPin, "GND"}, {"1", "a\nb"}, {longNumber, "GND"}, {"P\xE2\x80\xA9", "N\xE2\x80\xA8"}};
     testing::BoardComponent pinsOnly;
     pinsOnly.Pins = {{shortNumber, "GND"}};
     board.components = {{longRef, withFields}, {std::string_view(longRef).substr(1), pinsOnly}};
@@ -170,7 +170,8 @@ TEST(SchematicDocument, LongAndMultiLineKeysTakeTheExplicitForm) {
                   {emptyNet, {}},
                   {binaryNet, {"C-3"}},
                   {shortBinary, {"D-4"}},
-                  {"L1\nL2", {"E-5"}}};
+                  {"L1\nL2", {"E-5"}},
+                  {"S\xE2\x80\xA8" "1", {"F-6"}}};
     const std::string expected =
         "components:\n"
         "    " + std::string(128, 'R') + ":\n"  // 128 bytes: still short
@@ -184,6 +185,8 @@ TEST(SchematicDocument, LongAndMultiLineKeysTakeTheExplicitForm) {
         "                b\n"
         "            ? \"" + longNumber + "\"\n"
         "            : GND\n"
+        "            ? \"P\\P\"\n"  // U+2029, U+2028: double-quoted, a key explicit
+        "            : \"N\\L\"\n"
         "            ? " + longPin + "\n"
         "            : GND\n"
         "nets:\n"
@@ -201,7 +204,9 @@ TEST(SchematicDocument, LongAndMultiLineKeysTakeTheExplicitForm) {
         "        - D-4\n"
         "    ? " + longNet + "\n"
         "    :   - A-1\n"
-        "        - B-2\n";
+        "        - B-2\n"
+        "    ? \"S\\L1\"\n"
+        "    :   - F-6\n";
     EXPECT_EQ(board.document(), expected);
 }
 
@@ -221,7 +226,7 @@ TEST(SchematicDocument, ListItemBlocksIndentTwoFromTheDash) {
               "        - !!binary |\n"
               "          " + std::string(66, '/') + "8tMw\n"
               "          ==\n"
-              "        - 'e\xE2\x80\xA8          f-4'\n");
+              "        - \"e\\Lf-4\"\n");
 }
 
 // A board large enough for several pieces of components and of nets, of uneven sizes (a net

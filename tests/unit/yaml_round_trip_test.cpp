@@ -83,7 +83,6 @@ TEST(YamlRoundTrip, EveryHostileTextAsKeyValueAndItem) {
         board.nets[texts[i]] = {texts[i], texts[(i + 5) % texts.size()], texts[i]};
     }
     board.nets[std::string(3, '\xFF')] = {};
-    board.endWithAPlainItem();
     expectRoundTrip(board);
 }
 
@@ -119,7 +118,6 @@ TEST(YamlRoundTrip, RandomBoardsOfHostileTexts) {
             for (std::string& item : list) item = randomText();
             board.nets.emplace(randomText(), std::move(list));
         }
-        board.endWithAPlainItem();
         SCOPED_TRACE("round " + std::to_string(round));
         expectRoundTrip(board);
         if (HasFatalFailure() || HasNonfatalFailure()) return;

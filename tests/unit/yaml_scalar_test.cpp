@@ -287,25 +287,27 @@ TEST(ScalarStyle, LiteralBlocks) {
     expectLines(cases);
 }
 
+// YAML 1.1 and 1.2 readers disagree on U+2028 and U+2029 (line breaks or ordinary characters):
+// a text that holds one is double-quoted, whatever style it would take otherwise, and keeps its
+// other characters as double quotes write them.
 TEST(ScalarStyle, LineAndParagraphSeparators) {
     const Case cases[] = {
-        // Single-quoted: the character, then the block indentation (4 here) before what follows.
-        {"a" + LS + "b", "k: 'a" + LS + "    b'\n"},
-        {"a" + LS + LS + "b", "k: 'a" + LS + LS + "    b'\n"},
-        {LS + "a", "k: '" + LS + "    a'\n"},
-        {"a" + PS, "k: 'a" + PS + "    '\n"},
-        {"a" + LS + "--- b", "k: 'a" + LS + "    --- b'\n"},
-        // Literal: they end a line as a line feed does, without a line feed of their own.
-        {"a" + LS + "b\nc", "k: |-\n    a" + LS + "    b\n    c\n"},
-        {"a" + LS + " b\nc", "k: |-\n    a" + LS + "     b\n    c\n"},
-        {LS + "a\nb", "k: |4-\n" + LS + "    a\n    b\n"},
-        {"a\n" + LS + "b", "k: |-\n    a\n" + LS + "    b\n"},
-        {"a" + LS + "\nb", "k: |-\n    a" + LS + "\n    b\n"},
-        {"a\nb" + LS, "k: |\n    a\n    b" + LS + "\n"},
-        // Under "+" the block leaves its last line open: a line feed would be one line more.
-        {"a\nb" + LS + LS, "k: |+\n    a\n    b" + LS + LS},
-        {"a\n" + PS, "k: |+\n    a\n" + PS},
-        {"a\nb" + LS + "\n", "k: |+\n    a\n    b" + LS + "\n"},
+        {"a" + LS + "b", "k: \"a\\Lb\"\n"},
+        {"a" + LS + LS + "b", "k: \"a\\L\\Lb\"\n"},
+        {LS + "a", "k: \"\\La\"\n"},
+        {"a" + PS, "k: \"a\\P\"\n"},
+        {"a" + LS + "--- b", "k: \"a\\L--- b\"\n"},
+        {LS + "-", "k: \"\\L-\"\n"},
+        // Would be single-quoted, or double-quoted already.
+        {"'a' " + PS + " #b", "k: \"'a' \\P #b\"\n"},
+        {"a" + LS + "\tb\"\\", "k: \"a\\L\\tb\\\"\\\\\"\n"},
+        {"\xC2\xB5" + LS + "\xC2\x85", "k: \"\xC2\xB5\\L\\N\"\n"},
+        // Literal candidates: their line feeds written \n.
+        {"a" + LS + "b\nc", "k: \"a\\Lb\\nc\"\n"},
+        {LS + "a\nb", "k: \"\\La\\nb\"\n"},
+        {"a\n" + LS + " b\n", "k: \"a\\n\\L b\\n\"\n"},
+        {"a\nb" + LS + PS, "k: \"a\\nb\\L\\P\"\n"},
+        {"a\n\n" + PS, "k: \"a\\n\\n\\P\"\n"},
     };
     expectLines(cases);
 }

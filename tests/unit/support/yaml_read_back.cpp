@@ -253,6 +253,11 @@ private:
             return bytes.value_or("");
         }
         check(node.tag.empty(), "tag " + shown(node.tag) + " on " + shown(node.value));
+        // YAML 1.1 and 1.2 readers read U+2028 and U+2029 alike only as escapes.
+        const bool separator = node.value.find("\xE2\x80\xA8") != std::string::npos ||
+                               node.value.find("\xE2\x80\xA9") != std::string::npos;
+        check(!separator || node.style == YAML_DOUBLE_QUOTED_SCALAR_STYLE,
+              "U+2028 or U+2029 outside double quotes: " + shown(node.value));
         if (node.style == YAML_PLAIN_SCALAR_STYLE) {
             if (isDepop) {
                 check(node.value == "true", "depop is " + shown(node.value));
@@ -362,6 +367,9 @@ ReadBack readBack(const std::string& yaml, PlainRules rules) {
     Flattener flattener(rules);
     result.document = flattener.flatten(*root);
     result.problems = std::move(flattener.problems);
+    if (yaml.find("\xE2\x80\xA8") != std::string::npos || yaml.find("\xE2\x80\xA9") != std::string::npos) {
+        result.problems.push_back("U+2028 or U+2029 written as it is, not escaped");
+    }
     return result;
 }
 
@@ -436,14 +444,6 @@ std::string Board::document() const {
         for (uint32_t k : keyOrderPermutation(keys)) s.Pins.push_back(ComponentPin(c.Pins[k].first, table.find(c.Pins[k].second)));
     }
     return schematicDocument(s);
-}
-
-void Board::endWithAPlainItem() {
-    if (nets.empty()) return;
-    std::vector<std::string_view> names;
-    for (const auto& entry : nets) names.push_back(entry.first);
-    sortInKeyOrder(names);
-    nets.find(std::string(names.back()))->second = {"Z-1"};
 }
 
 }  // namespace wirebrief::testing

@@ -2,7 +2,8 @@
 // Documents read back by an independent YAML parser (libyaml), for the round-trip test and the
 // writer's fuzz target: the tables that a document gives, every scalar checked to be a string
 // (quoted where a plain scalar would be read as something else, binary scalars decoding to bytes
-// that are not UTF-8), keys in key order, the fields of a component in their order.
+// that are not UTF-8, U+2028 and U+2029 only as escapes of double-quoted scalars), keys in key
+// order, the fields of a component in their order.
 //
 // Nothing here uses GoogleTest: every rule that a document breaks is reported as a problem text.
 
@@ -88,11 +89,6 @@ struct Board {
 
     // The written document.
     std::string document() const;
-
-    // A literal list item that ends in U+2028 or U+2029 under keep chomping leaves its line open
-    // for the next line of the document; as the very last scalar it would take the file's final
-    // line feed into its text. The last net in key order therefore gets a plain item.
-    void endWithAPlainItem();
 
     // The text the document writes for an item.
     static std::string itemText(const std::string& item);
