@@ -71,6 +71,13 @@ class Revision:
         name = dict(part["pins"]).get(num, "")
         return num if name in ("", "N/A", num) else name
 
+    def unique_key(self, ref, num):
+        """Whether the pin's key is its own (pro mode: two pins of a part may share a name, and
+        so one key of the brief)."""
+        part = self.parts[ref]
+        key = self.pin_key(part, num)
+        return sum(1 for n, _ in part["pins"] if self.pin_key(part, n) == key) == 1
+
     def record_pins(self, part):
         pins = {}
         for num, _ in part["pins"]:
@@ -104,7 +111,7 @@ class Revision:
                 continue
             if any(ref in self.used_parts for ref, _ in pins):
                 continue
-            if len(set(pins)) != len(pins):
+            if len(set(pins)) != len(pins) or not all(self.unique_key(ref, num) for ref, num in pins):
                 continue
             out.append(name)
         return out
@@ -220,7 +227,10 @@ class Revision:
         ref = self.rng.choice(refs)
         part = self.parts[ref]
         self.used_parts.add(ref)
-        num = self.rng.choice([n for n, _ in part["pins"]])
+        nums = [n for n, _ in part["pins"] if self.unique_key(ref, n)]
+        if not nums:
+            return
+        num = self.rng.choice(nums)
         was = self.net_of[(ref, num)]
         net = self.shared_net()
         if net == was:
@@ -432,8 +442,7 @@ def check_mode(args, mode, work, validate):
         if notation == "json":
             document = json.loads(proc.stdout)
         else:
-            import yaml
-            document = yaml.load(proc.stdout, Loader=getattr(yaml, "CSafeLoader", yaml.SafeLoader))
+            document = load_yaml(proc.stdout)
         if validate:
             problems += ["%s %s: %s" % (mode, notation, c) for c in validate(document)]
         problems += ["%s %s: %s" % (mode, notation, d) for d in differences(expected, reported(document))]
@@ -446,6 +455,18 @@ def check_mode(args, mode, work, validate):
     counts = expected["summary"]
     print("%s: %s" % (mode, ", ".join("%s %d" % (k, v) for k, v in counts.items())))
     return problems
+
+
+def load_yaml(data):
+    """The YAML change document, a binary text standing as its base64 text (as in JSON)."""
+    import yaml
+
+    class Loader(getattr(yaml, "CSafeLoader", yaml.SafeLoader)):
+        pass
+
+    Loader.add_constructor("tag:yaml.org,2002:binary",
+                           lambda loader, node: "".join(loader.construct_scalar(node).split()))
+    return yaml.load(data, Loader=Loader)
 
 
 def schema_validator(path):
