@@ -2,6 +2,7 @@
 
 #include <yaml.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -17,6 +18,8 @@ namespace {
 constexpr std::string_view kBinaryTag = "tag:yaml.org,2002:binary";
 constexpr std::string_view kStringTag = "tag:yaml.org,2002:str";
 constexpr std::size_t kShownTextLength = 40;
+// A component's pin keys are compared with those before them up to this many pins, then sorted.
+constexpr std::size_t kPinsCheckedOneByOne = 16;
 
 // A text as a message shows it: a key of a path as it is when that is unambiguous, otherwise in
 // double quotes with escapes for control characters and bytes that are not UTF-8; long texts are
@@ -282,12 +285,14 @@ private:
         const std::size_t first = brief_.Pins.size();
         for (;;) {
             if (Status s = next(); !s) return s;
-            if (event_.type == YAML_MAPPING_END_EVENT) return success();
+            if (event_.type == YAML_MAPPING_END_EVENT) return eachPinKeyOnce(first);
             BriefPin pin;
             if (Status s = text(pin.Key, "a pin key"); !s) return s;
             const std::string_view key = brief_.text(pin.Key);
-            for (std::size_t at = first; at < brief_.Pins.size(); ++at) {
-                if (brief_.text(brief_.Pins[at].Key) == key) return fault("each pin key once");
+            if (brief_.Pins.size() - first < kPinsCheckedOneByOne) {
+                for (std::size_t at = first; at < brief_.Pins.size(); ++at) {
+                    if (brief_.text(brief_.Pins[at].Key) == key) return fault("each pin key once");
+                }
             }
             path_.push_back(std::string(key));
             if (Status s = next(); !s) return s;
@@ -295,6 +300,17 @@ private:
             path_.pop_back();
             brief_.Pins.push_back(pin);
         }
+    }
+
+    // The keys of a component with many pins, checked at the end of its pins at once.
+    Status eachPinKeyOnce(std::size_t first) {
+        if (brief_.Pins.size() - first <= kPinsCheckedOneByOne) return success();
+        keys_.clear();
+        for (std::size_t at = first; at < brief_.Pins.size(); ++at) keys_.push_back(brief_.text(brief_.Pins[at].Key));
+        std::sort(keys_.begin(), keys_.end());
+        const auto twice = std::adjacent_find(keys_.begin(), keys_.end());
+        if (twice == keys_.end()) return success();
+        return fault("each pin key once, not " + shown(*twice, false) + " twice");
     }
 
     Status readNets() {
@@ -335,6 +351,7 @@ private:
     Brief& brief_;
     std::vector<std::string> path_;
     std::string decoded_;
+    std::vector<std::string_view> keys_;
 };
 
 }  // namespace

@@ -142,6 +142,9 @@ TEST(BriefReader, NamesTheLineThePathAndWhatWasExpected) {
         {"components:\n    R1:\n        pins: []\nnets: {}\n", "doc.yaml:3: components/R1/pins: expected a mapping of pin keys to net names, found a list"},
         {"components:\n    R1:\n        pins: {\"1\": {}}\nnets: {}\n", "doc.yaml:3: components/R1/pins/1: expected a net name, found a mapping"},
         {"components:\n    R1:\n        pins: {\"1\": A, \"1\": B}\nnets: {}\n", "doc.yaml:3: components/R1/pins: expected each pin key once, found the text \"1\""},
+        {"components:\n    U1:\n        pins: {a: X, b: X, c: X, d: X, e: X, f: X, g: X, h: X, i: X, j: X, k: X, l: X, m: X,\n"
+         "                n: X, o: X, p: X, q: X, r: X, b: X}\nnets: {}\n",
+         "doc.yaml:4: components/U1/pins: expected each pin key once, not \"b\" twice, found the end of the mapping"},
         {"components:\n    R1: {pins: {}}\n    R1: {pins: {}}\nnets: {}\n", "doc.yaml:3: components: expected each designator once, found the text \"R1\""},
         {"components: {}\nnets:\n    A: x\n", "doc.yaml:3: nets/A: expected a list of pin references, found the text \"x\""},
         {"components: {}\nnets:\n    A: [[x]]\n", "doc.yaml:3: nets/A: expected a pin reference, found a list"},
