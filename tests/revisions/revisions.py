@@ -87,34 +87,45 @@ class Revision:
         return pins
 
     # --- picking targets ----------------------------------------------------------------------
-    def free_parts(self, kinds=None, connected=True):
-        out = []
-        for ref in self.order:
-            p = self.parts.get(ref)
-            if p is None or ref in self.used_parts or (kinds and p["kind"] not in kinds):
-                continue
-            nets = [self.net_of.get((ref, n)) for n, _ in p["pins"]]
-            if any(n in self.exclusive_nets for n in nets if n):
-                continue
-            if connected and (not nets or None in nets):
-                continue
-            out.append(ref)
-        return out
+    def pick(self, population, fits, count=1):
+        """`count` distinct members of the population that fit, chosen at random; fewer when
+        there are not as many. Random draws first, then the whole population, so a large
+        board is not walked for every change."""
+        chosen = []
+        for _ in range(min(len(population), 300)):
+            candidate = population[self.rng.randrange(len(population))]
+            if candidate not in chosen and fits(candidate):
+                chosen.append(candidate)
+                if len(chosen) == count:
+                    return chosen
+        rest = [c for c in population if c not in chosen and fits(c)]
+        return chosen + self.rng.sample(rest, min(len(rest), count - len(chosen)))
 
-    def free_signal_nets(self, least=1, most=6):
-        out = []
-        for name in self.net_order:
-            pins = self.nets.get(name)
-            if pins is None or name in self.exclusive_nets or name in self.power:
-                continue
-            if not least <= len(pins) <= most:
-                continue
-            if any(ref in self.used_parts for ref, _ in pins):
-                continue
-            if len(set(pins)) != len(pins) or not all(self.unique_key(ref, num) for ref, num in pins):
-                continue
-            out.append(name)
-        return out
+    def part_fits(self, ref, kinds=None, connected=True):
+        p = self.parts.get(ref)
+        if p is None or ref in self.used_parts or (kinds and p["kind"] not in kinds):
+            return False
+        nets = [self.net_of.get((ref, n)) for n, _ in p["pins"]]
+        if any(n in self.exclusive_nets for n in nets if n):
+            return False
+        return not connected or (nets and None not in nets)
+
+    def pick_part(self, kinds=None, connected=True, fits=lambda ref: True):
+        chosen = self.pick(self.order, lambda ref: self.part_fits(ref, kinds, connected) and fits(ref))
+        return chosen[0] if chosen else None
+
+    def net_fits(self, name, least, most=6):
+        pins = self.nets.get(name)
+        if pins is None or name in self.exclusive_nets or name in self.power:
+            return False
+        if not least <= len(pins) <= most:
+            return False
+        if any(ref in self.used_parts for ref, _ in pins):
+            return False
+        return len(set(pins)) == len(pins) and all(self.unique_key(ref, num) for ref, num in pins)
+
+    def pick_nets(self, least, count=1):
+        return self.pick(self.net_order, lambda name: self.net_fits(name, least), count)
 
     def take_net(self, name):
         """A net that one change owns, with all its parts."""
@@ -123,8 +134,7 @@ class Revision:
             self.used_parts.add(ref)
 
     def shared_net(self):
-        candidates = [n for n in self.net_order if n in self.nets and n not in self.exclusive_nets]
-        return self.rng.choice(candidates)
+        return self.pick(self.net_order, lambda n: n in self.nets and n not in self.exclusive_nets)[0]
 
     def fresh_name(self, prefix):
         self.fresh += 1
@@ -157,10 +167,9 @@ class Revision:
         self.expected["added"][self.designator(ref)] = self.record_pins(part)
 
     def remove_part(self):
-        refs = self.free_parts(connected=False)
-        if not refs:
+        ref = self.pick_part(connected=False)
+        if ref is None:
             return
-        ref = self.rng.choice(refs)
         part = self.parts[ref]
         self.expected["removed"][self.designator(ref)] = self.record_pins(part)
         self.detach(ref)
@@ -177,10 +186,9 @@ class Revision:
             self.net_left(net, self.pin_ref(ref, num))
 
     def renumber_part(self):
-        refs = self.free_parts(kinds=("R", "C", "L", "D", "U", "J"), connected=False)
-        if not refs:
+        ref = self.pick_part(kinds=("R", "C", "L", "D", "U", "J"), connected=False)
+        if ref is None:
             return
-        ref = self.rng.choice(refs)
         part = self.parts[ref]
         self.fresh += 1
         new_ref = "%s%d" % (part["kind"], 800000 + self.fresh)
@@ -201,10 +209,9 @@ class Revision:
         self.expected["added"][self.designator(new_ref)] = self.record_pins(moved)
 
     def change_field(self, field):
-        refs = [r for r in self.free_parts(connected=False) if self.parts[r]["desc"].isascii()]
-        if not refs:
+        ref = self.pick_part(connected=False, fits=lambda r: self.parts[r]["desc"].isascii())
+        if ref is None:
             return
-        ref = self.rng.choice(refs)
         part = self.parts[ref]
         self.used_parts.add(ref)
         change = self.component_change(ref)
@@ -221,10 +228,9 @@ class Revision:
             change["id"] = {"old": old, "new": part["pn"]}
 
     def move_pin(self):
-        refs = self.free_parts(kinds=("R", "C", "L", "D", "J", "U"))
-        if not refs:
+        ref = self.pick_part(kinds=("R", "C", "L", "D", "J", "U"))
+        if ref is None:
             return
-        ref = self.rng.choice(refs)
         part = self.parts[ref]
         self.used_parts.add(ref)
         nums = [n for n, _ in part["pins"] if self.unique_key(ref, n)]
@@ -245,10 +251,10 @@ class Revision:
         self.component_change(ref).setdefault("pins_changed", {})[key] = {"old": was, "new": net}
 
     def rename_net(self):
-        nets = self.free_signal_nets(least=1)
+        nets = self.pick_nets(least=1)
         if not nets:
             return
-        name = self.rng.choice(nets)
+        name = nets[0]
         self.take_net(name)
         new = self.fresh_name("RENAMED_")
         self.replace_net(name, new, self.nets[name])
@@ -265,10 +271,10 @@ class Revision:
             self.nets[new].append((ref, num))
 
     def split_net(self):
-        nets = self.free_signal_nets(least=3)
+        nets = self.pick_nets(least=3)
         if not nets:
             return
-        name = self.rng.choice(nets)
+        name = nets[0]
         self.take_net(name)
         pins = self.nets[name]
         cut = len(pins) // 2
@@ -283,10 +289,10 @@ class Revision:
             self.component_change(ref).setdefault("pins_changed", {})[key] = {"old": name, "new": new}
 
     def merge_nets(self):
-        nets = self.free_signal_nets(least=1)
+        nets = self.pick_nets(least=1, count=2)
         if len(nets) < 2:
             return
-        into, gone = self.rng.sample(nets, 2)
+        into, gone = nets
         self.take_net(into)
         self.take_net(gone)
         pins = self.nets.pop(gone)
@@ -298,26 +304,31 @@ class Revision:
             key = self.pin_key(self.parts[ref], num)
             self.component_change(ref).setdefault("pins_changed", {})[key] = {"old": gone, "new": into}
 
+    def swappable(self, ref):
+        part = self.parts[ref]
+        if len(part["pins"]) != 2:
+            return False
+        (n1, _), (n2, _) = part["pins"]
+        a, b = self.net_of[(ref, n1)], self.net_of[(ref, n2)]
+        if a == b or a in self.power or b in self.power:
+            return False
+        return not any(r in self.used_parts for net in (a, b) for r, _ in self.nets[net])
+
     def swap_pins(self):
-        for ref in self.rng.sample(self.free_parts(kinds=SWAPPABLE), k=len(self.free_parts(kinds=SWAPPABLE))):
-            part = self.parts[ref]
-            if len(part["pins"]) != 2:
-                continue
-            (n1, _), (n2, _) = part["pins"]
-            a, b = self.net_of[(ref, n1)], self.net_of[(ref, n2)]
-            if a == b or a in self.power or b in self.power:
-                continue
-            if any(r in self.used_parts for net in (a, b) for r, _ in self.nets[net]):
-                continue
-            self.take_net(a)
-            self.take_net(b)
-            for net, num, other in ((a, n1, n2), (b, n2, n1)):
-                i = self.nets[net].index((ref, num))
-                self.nets[net][i] = (ref, other)
-            self.net_of[(ref, n1)], self.net_of[(ref, n2)] = b, a
-            k1, k2 = self.pin_key(part, n1), self.pin_key(part, n2)
-            self.expected["swapped"][self.designator(ref)] = {k1: {"old": a, "new": b}, k2: {"old": b, "new": a}}
+        ref = self.pick_part(kinds=SWAPPABLE, fits=self.swappable)
+        if ref is None:
             return
+        part = self.parts[ref]
+        (n1, _), (n2, _) = part["pins"]
+        a, b = self.net_of[(ref, n1)], self.net_of[(ref, n2)]
+        self.take_net(a)
+        self.take_net(b)
+        for net, num, other in ((a, n1, n2), (b, n2, n1)):
+            i = self.nets[net].index((ref, num))
+            self.nets[net][i] = (ref, other)
+        self.net_of[(ref, n1)], self.net_of[(ref, n2)] = b, a
+        k1, k2 = self.pin_key(part, n1), self.pin_key(part, n2)
+        self.expected["swapped"][self.designator(ref)] = {k1: {"old": a, "new": b}, k2: {"old": b, "new": a}}
 
     def apply(self, count):
         # The changes that own their nets first, so that the others keep off them.
