@@ -71,6 +71,7 @@ public:
 
     Status read() {
         reserveRecords();
+        startMarks();
         if (Status s = next(); !s) return s;  // the stream's start
         if (Status s = next(); !s) return s;
         if (event_.type == YAML_STREAM_END_EVENT) return fault("a brief (a mapping of components and nets)");
@@ -192,7 +193,7 @@ private:
         // Most scalars stand in the document as their text: plain ones, and quoted ones inside
         // their quotes. Those are views of the document; the others are kept.
         const std::string_view source = brief_.source();
-        std::size_t at = event_.start_mark.index;
+        std::size_t at = byteOffset(event_.start_mark.index);
         const yaml_scalar_style_t style = event_.data.scalar.style;
         if (style == YAML_SINGLE_QUOTED_SCALAR_STYLE || style == YAML_DOUBLE_QUOTED_SCALAR_STYLE) ++at;
         if (value.empty()) {
@@ -204,6 +205,27 @@ private:
             out = brief_.keep(value);
         }
         return success();
+    }
+
+    // The byte of the document where libyaml's mark stands: libyaml counts characters, after a
+    // byte-order mark. The marks of the scalars only grow, so the walk goes once over the bytes.
+    std::size_t byteOffset(std::size_t character) {
+        if (asciiOnly_) return character;
+        const std::string_view source = brief_.source();
+        while (markCharacter_ < character && markByte_ < source.size()) {
+            const auto b = static_cast<unsigned char>(source[markByte_]);
+            markByte_ += b < 0xC0 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+            ++markCharacter_;
+        }
+        return markByte_;
+    }
+
+    void startMarks() {
+        const std::string_view source = brief_.source();
+        unsigned char high = 0;
+        for (const char c : source) high |= static_cast<unsigned char>(c);
+        asciiOnly_ = high < 0x80;
+        if (source.substr(0, 3) == "\xEF\xBB\xBF") markByte_ = 3;
     }
 
     Status readComponents() {
@@ -352,6 +374,9 @@ private:
     std::vector<std::string> path_;
     std::string decoded_;
     std::vector<std::string_view> keys_;
+    bool asciiOnly_ = false;
+    std::size_t markCharacter_ = 0;
+    std::size_t markByte_ = 0;
 };
 
 }  // namespace

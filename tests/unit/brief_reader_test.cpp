@@ -117,6 +117,25 @@ TEST(BriefReader, KeepsTheOrderAndRepeatsOfANetsPins) {
     EXPECT_EQ(flatten(brief.value()).nets["N1"], (std::vector<std::string>{"U2-1", "U1-1", "U2-1"}));
 }
 
+// libyaml's marks count characters; the texts that stand in the document as they are must still
+// be found there after non-ASCII text and a byte-order mark, not copied.
+TEST(BriefReader, TextsStandingInTheDocumentAreNotCopied) {
+    for (const std::string start : {"", "\xEF\xBB\xBF"}) {
+        Result<Brief> read = readBrief("doc.yaml", FileContent(start +
+            "components:\n    \xC2\xB5\xC2\xB5: {desc: \xE2\x82\xAC \xF0\x9F\x98\x80, pins: {\"1\": X}}\n"
+            "nets:\n    X: [\"\xC2\xB5\xC2\xB5-1\", 'U2-1']\n"));
+        ASSERT_TRUE(read.ok()) << read.error();
+        const Brief& brief = read.value();
+        const BriefComponent& c = brief.Components[0];
+        for (const TextRef ref : {c.Designator, c.Desc, brief.Pins[0].Key, brief.Pins[0].Net, brief.Nets[0].Name,
+                                  brief.NetPins[0], brief.NetPins[1]}) {
+            EXPECT_LT(ref.Offset, brief.source().size()) << brief.text(ref);
+        }
+        EXPECT_EQ(brief.text(c.Desc), "\xE2\x82\xAC \xF0\x9F\x98\x80");
+        EXPECT_EQ(brief.text(brief.NetPins[1]), "U2-1");
+    }
+}
+
 TEST(BriefReader, NamesTheLineThePathAndWhatWasExpected) {
     const struct {
         std::string yaml;
