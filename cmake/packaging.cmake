@@ -4,7 +4,7 @@
 
 include(GNUInstallDirs)
 
-install(TARGETS wirebrief RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS wirebrief wirebrief-diff RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # Man page: the date is the page's last commit date, so a given commit always gives the same
 # page; outside a git checkout (or for an uncommitted page) it is the configure date, which
@@ -45,6 +45,9 @@ install(FILES ${CMAKE_SOURCE_DIR}/completion/wirebrief.bash
 install(FILES ${CMAKE_SOURCE_DIR}/schema/wirebrief-document.schema.json
     DESTINATION ${CMAKE_INSTALL_DATADIR}/wirebrief)
 
+# wirebrief-diff: its man page, completion and the schema of its change document.
+include(${CMAKE_SOURCE_DIR}/cmake/packaging_diff.cmake)
+
 # The example boards, to try the installed tool on (their documents are not shipped).
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/
     DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
@@ -61,7 +64,8 @@ set(CPACK_PACKAGE_DESCRIPTION
     "wirebrief reads the netlist of a printed-circuit board (a Standard ASCII netlist, or a Pro \
 netlist together with a BOM workbook in .xlsx form) and writes one deterministic YAML document \
 listing every component with its description, part number, depopulation mark and the net on \
-each pin, and every net with the pins it joins.")
+each pin, and every net with the pins it joins. wirebrief-diff compares two such documents and \
+reports what changed between the two revisions of the board.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)

@@ -1,4 +1,4 @@
-# The rooms of the code: base < schematic < readers < driver. Each room is one static library
+# The rooms of the code: base < schematic < compare < readers < driver. Each room is one static library
 # whose sources are listed by name in the room's CMakeLists.txt, and it links only the rooms
 # below it.
 #

@@ -73,6 +73,10 @@ depend_names=" $(sed -E 's/\([^)]*\)//g; s/[,|]/ /g' <<<"$depends" | tr -s ' ') 
 dpkg-deb -c "$deb" >"$work/contents"
 for entry in \
     "-rwxr-xr-x ./usr/bin/wirebrief" \
+    "-rwxr-xr-x ./usr/bin/wirebrief-diff" \
+    "-rw-r--r-- ./usr/share/man/man1/wirebrief-diff.1.gz" \
+    "-rw-r--r-- ./usr/share/bash-completion/completions/wirebrief-diff" \
+    "-rw-r--r-- ./usr/share/wirebrief/wirebrief-changes.schema.json" \
     "-rw-r--r-- ./usr/share/man/man1/wirebrief.1.gz" \
     "-rw-r--r-- ./usr/share/bash-completion/completions/wirebrief" \
     "-rw-r--r-- ./usr/share/wirebrief/wirebrief-document.schema.json" \
@@ -152,6 +156,16 @@ for args in "" "-s"; do
         cmp -s "$a/$f" "$b/$f" || fail "[$args board] $f differs between the installed and the built binary"
     done
 done
+
+# wirebrief-diff as installed: its version, and the document against itself is no change.
+got=$("$root/usr/bin/wirebrief-diff" --version 2>&1)
+[[ $got == "wirebrief-diff (v$version)" ]] || fail "wirebrief-diff --version printed [$got]"
+document=$work/run-installed/outputs/show-wirebrief-$project.yaml
+"$root/usr/bin/wirebrief-diff" -q "$document" "$document" || fail "wirebrief-diff of a document against itself exited $?"
+gzip -dc "$root/usr/share/man/man1/wirebrief-diff.1.gz" >"$work/wirebrief-diff.1" || fail "wirebrief-diff man page"
+warnings=$(groff -man -Tutf8 -ww -z "$work/wirebrief-diff.1" 2>&1)
+[[ -z $warnings ]] || fail "groff warnings on wirebrief-diff(1): $warnings"
+bash -n "$root/usr/share/bash-completion/completions/wirebrief-diff" || fail "wirebrief-diff completion"
 
 # The document schema: JSON, and the installed binary's document holds to it.
 schema=$root/usr/share/wirebrief/wirebrief-document.schema.json
