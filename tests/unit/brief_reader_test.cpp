@@ -75,7 +75,6 @@ TEST(BriefReader, ReadsBackEveryStyleOfTheWriterAsKeyValueAndItem) {
         board.components.emplace_back(board.keep(texts[i]), c);
         board.nets[texts[i]] = {"U1-" + texts[(i + 4) % texts.size()], texts[(i + 5) % texts.size()] + "-1"};
     }
-    board.endWithAPlainItem();
     const std::string document = board.document();
     Result<Brief> brief = read(document);
     ASSERT_TRUE(brief.ok()) << brief.error() << "\n" << document;
