@@ -371,15 +371,10 @@ private:
 
 Status readSheetRows(ZipPackage& package, const ZipEntry& part, const std::string& sheetName,
                      const CellStyles& styles, const CellTextMaker& texts, RowSink& sink, XmlReader reader,
-                     const SheetStretching& stretching) {
+                     const SheetReading& reading) {
     SheetHandler handler(sheetName, styles, texts, sink);
     SheetStretches stretches(handler, sink);
-    XmlReadingAhead ahead;
-    if (stretching.enabled) ahead.stretches = &stretches;
-    ahead.stretchBytes = stretching.stretchBytes;
-    ahead.waitForStretches = stretching.waitForStretches;
-    ahead.handedOn = stretching.handedOn;
-    return parseXmlPartWith(reader, package, part, handler, handler.prefix(), ahead);
+    return parseXmlPartWith(reader, package, part, handler, handler.prefix(), reading, &stretches);
 }
 
 }  // namespace wirebrief::xlsx

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "readers/xlsx/cell_text.h"
+#include "readers/xlsx/sheet_reading.h"
 #include "readers/xlsx/xml_fast_path.h"
 #include "readers/xlsx/zip_package.h"
 #include "base/result.h"
@@ -51,16 +52,9 @@ public:
 // well-formed, a malformed cell reference, a row or cell beyond the sheet's bounds, a row number
 // that does not ascend, a cell that is not to the right of the one before it. Both readers give
 // the same rows and errors; Expat alone is for comparing them.
-// Once the sink's selection is settled, the fast path reads the rows on two threads
-// (xml_stretches.h); `stretching` says how (tests make the stretches small and wait for them).
-struct SheetStretching {
-    bool enabled = true;
-    std::size_t stretchBytes = 128 * 1024;
-    bool waitForStretches = false;
-    std::size_t* handedOn = nullptr;  // counts the stretches handed on
-};
+// `reading` says how (sheet_reading.h): in stretches, once the sink's selection is settled.
 Status readSheetRows(ZipPackage& package, const ZipEntry& part, const std::string& sheetName,
                      const CellStyles& styles, const CellTextMaker& texts, RowSink& sink,
-                     XmlReader reader = XmlReader::FastPath, const SheetStretching& stretching = {});
+                     XmlReader reader = XmlReader::FastPath, const SheetReading& reading = {});
 
 }  // namespace wirebrief::xlsx

@@ -15,28 +15,19 @@
 //
 // It reads the archive in the same steps as the Expat path, so damaged data surfaces at the same
 // point; an error that a handler stops with is handed back as it is, as the Expat path does.
-//
-// What it gains, on the L board of bench/gen_boards.py (16.8 MB of sheet XML), against the Expat
-// path it replaced, side by side in one run:
-//   - callgrind: the XML layer takes 30 instructions a byte instead of 150 (Expat with its glue);
-//     a whole sheet read (inflating, tokens, rows, cell texts) 69 instead of 202; parseBOM 1.36 G
-//     instructions instead of 3.72 G;
-//   - bench_bom: parseBOM 0.51 s instead of 1.46 s; the sheet alone 4.1 times as fast;
-//   - a pro run (wirebrief -m pro bom-L.xlsx board-L.txt): 0.93 s of CPU instead of 1.51 s, the
-//     same peak memory (97 MB), the same document.
-// (Medians on a shared 2-core machine; the instruction counts do not depend on its load.)
+// A sheet takes it about three times as fast as through Expat (figures: bench/NOTES.md).
 //
 // Kept equal to Expat by the fuzz target fuzz/xml_fast_path_fuzz.cpp (every input read both
 // ways: the same events, rows or shared strings, or the same error) and the unit tests
 // tests/unit/xlsx_xml_fast_path_test.cpp.
 #include "readers/xlsx/xml_fast_path.h"
 
-#include <cstring>
 #include <new>
 #include <optional>
 #include <vector>
 
-#include "readers/xlsx/read_ahead.h"
+#include "readers/xlsx/part_chunks.h"
+#include "readers/xlsx/token_feed.h"
 #include "readers/xlsx/xml_encoding.h"
 #include "readers/xlsx/xml_stretch_reader.h"
 #include "readers/xlsx/xml_subset_tokenizer.h"
@@ -48,8 +39,9 @@ namespace {
 // Reads one part on the fast path: `resumeAt` is set when the part is to go to Expat.
 class FastPartReader {
 public:
-    FastPartReader(XmlHandler& handler, std::string_view errorPrefix, const XmlReadingAhead& ahead)
-        : tokenizer_(handler, errorPrefix), ahead_(ahead) {}
+    FastPartReader(XmlHandler& handler, std::string_view errorPrefix, const SheetReading& reading,
+                   XmlStretches* stretches)
+        : tokenizer_(handler, errorPrefix), reading_(reading), stretches_(reading.inStretches ? stretches : nullptr) {}
 
     Status run(ZipPackage& package, const ZipEntry& entry);
 
@@ -57,94 +49,86 @@ public:
     const char* reason = "";
 
 private:
-    void giveUp(std::uint64_t at, const char* why) {
-        resumeAt = at;
+    // The tokenizer's bytes a feed at a time, until the part's outcome.
+    Status readFrom(ChunkFeed& inPlace, PartChunks& chunks);
+    // What the tokenizer's state after a feed means: nothing while it reads on, or the outcome.
+    std::optional<Status> outcome(PartChunks& chunks, std::size_t carried);
+    // Whether the rest may be read in stretches from here on.
+    bool mayCut(const PartChunks& chunks) const {
+        return stretches_ != nullptr && !chunks.ended() && stretches_->ready();
+    }
+    Status giveUp(const char* why) {
+        resumeAt = tokenizer_.offset();
         reason = why;
+        return success();
     }
 
     XmlSubsetTokenizer tokenizer_;
-    XmlReadingAhead ahead_;
-    std::vector<char> buffer_;
+    const SheetReading reading_;
+    XmlStretches* stretches_;  // nothing: the part is read in place
 };
 
 Status FastPartReader::run(ZipPackage& package, const ZipEntry& entry) {
     auto opened = package.openEntry(entry);
     if (!opened) return fail(opened.error());
-    ZipEntryReader& input = *opened.value();
+    PartChunks chunks(*opened.value(), kXmlChunkBytes, reading_.inflateAhead);
 
     // The same reads as the Expat path: at least the declaration, then a chunk at a time.
-    buffer_.resize(kXmlChunkBytes);
-    auto head = readXmlHead(input, buffer_.data());
+    std::vector<char> buffer(kXmlChunkBytes);
+    auto head = chunks.readHead(buffer.data());
     if (!head) return fail(head.error());
-    std::size_t have = head->size;
-    bool atEnd = head->atEnd;
-    if (have == 0) return success();  // an empty part
-    auto encoding = sniffXmlEncoding(std::string_view(buffer_.data(), have));
-    if (!encoding || encoding->name != "UTF-8") {
-        giveUp(0, "not UTF-8");
-        return success();
-    }
+    if (head->size == 0) return success();  // an empty part
+    auto encoding = sniffXmlEncoding(std::string_view(buffer.data(), head->size));
+    if (!encoding || encoding->name != "UTF-8") return giveUp("not UTF-8");
+    ChunkFeed inPlace(tokenizer_, chunks, std::move(buffer), encoding->bomLength, head->size);
+    return readFrom(inPlace, chunks);
+}
 
-    // The rest a chunk at a time, inflated ahead on a thread of its own.
-    ReadAhead chunks(input, kXmlChunkBytes);
-    std::size_t start = encoding->bomLength;
+Status FastPartReader::readFrom(ChunkFeed& inPlace, PartChunks& chunks) {
+    std::optional<XmlStretchReader> inStretches;
+    TokenFeed* feed = &inPlace;
     for (;;) {
-        start += tokenizer_.read(buffer_.data() + start, have - start, atEnd);
-        switch (tokenizer_.state()) {
-        case XmlSubsetTokenizer::State::GivingUp:
-            giveUp(tokenizer_.offset(), tokenizer_.reason());
-            return success();
-        case XmlSubsetTokenizer::State::Stopped:
-            if (tokenizer_.error()) return fail(*tokenizer_.error());
-            // As on the Expat path, the rest is inflated and thrown away, so that its data is
-            // checked.
-            while (!atEnd) {
-                auto got = chunks.read(buffer_.data());
-                if (!got) return fail(got.error());
-                atEnd = got.value() == 0;
+        // Expat may meet damage in the markup before a failed read: it decides which error
+        // comes first.
+        if (!feed->feed()) return giveUp("an archive read that failed");
+        if (std::optional<Status> done = outcome(chunks, feed->carried())) return *done;
+        if (feed == &inPlace && mayCut(chunks)) {
+            inStretches.emplace(tokenizer_, chunks, *stretches_, reading_, inPlace.pending());
+            if (inStretches->started()) {
+                feed = &*inStretches;
+            } else {
+                inStretches.reset();  // nothing runs beside: in place
+                stretches_ = nullptr;
             }
-            return success();
-        case XmlSubsetTokenizer::State::Finished:
-            return success();
-        case XmlSubsetTokenizer::State::Reading:
-            break;
         }
-        if (ahead_.stretches != nullptr && !atEnd && ahead_.stretches->ready()) {
-            XmlStretchReader stretches(tokenizer_, chunks, ahead_);
-            if (stretches.started()) {
-                Status read = stretches.run(std::string_view(buffer_.data() + start, have - start));
-                if (stretches.resumeAt) giveUp(*stretches.resumeAt, stretches.reason);
-                return read;
-            }
-            ahead_.stretches = nullptr;  // no second thread: in place
-        }
-        std::size_t carry = have - start;
-        if (carry > kMaxXmlTokenBytes) {
-            giveUp(tokenizer_.offset(), "a long token");
-            return success();
-        }
-        std::memmove(buffer_.data(), buffer_.data() + start, carry);
-        if (buffer_.size() < carry + kXmlChunkBytes) buffer_.resize(carry + kXmlChunkBytes);
-        auto got = chunks.read(buffer_.data() + carry);
-        if (!got) {
-            // Expat may meet damage in the markup before this point: it decides which error
-            // comes first.
-            giveUp(tokenizer_.offset(), "an archive read that failed");
-            return success();
-        }
-        have = carry + got.value();
-        atEnd = got.value() == 0;
-        start = 0;
     }
+}
+
+std::optional<Status> FastPartReader::outcome(PartChunks& chunks, std::size_t carried) {
+    switch (tokenizer_.state()) {
+    case XmlSubsetTokenizer::State::GivingUp:
+        return giveUp(tokenizer_.reason());
+    case XmlSubsetTokenizer::State::Stopped:
+        if (tokenizer_.error()) return fail(*tokenizer_.error());
+        // As on the Expat path, the rest is inflated and thrown away, so that its data is checked.
+        return chunks.drain();
+    case XmlSubsetTokenizer::State::Finished:
+        return success();
+    case XmlSubsetTokenizer::State::Reading:
+        break;
+    }
+    if (carried > kMaxXmlTokenBytes) return giveUp("a long token");
+    return std::nullopt;
 }
 
 }  // namespace
 
 Status parseXmlPartFast(ZipPackage& package, const ZipEntry& entry, XmlHandler& handler,
-                        std::string_view xmlErrorPrefix, XmlFastPathTrace* trace, const XmlReadingAhead& ahead) {
+                        std::string_view xmlErrorPrefix, XmlFastPathTrace* trace, const SheetReading& reading,
+                        XmlStretches* stretches) {
     std::optional<std::uint64_t> resumeAt;
     try {
-        FastPartReader reader(handler, xmlErrorPrefix, ahead);
+        FastPartReader reader(handler, xmlErrorPrefix, reading, stretches);
         Status read = reader.run(package, entry);
         if (!read || !reader.resumeAt) return read;
         resumeAt = reader.resumeAt;
@@ -161,8 +145,9 @@ Status parseXmlPartFast(ZipPackage& package, const ZipEntry& entry, XmlHandler& 
 }
 
 Status parseXmlPartWith(XmlReader reader, ZipPackage& package, const ZipEntry& entry, XmlHandler& handler,
-                        std::string_view xmlErrorPrefix, const XmlReadingAhead& ahead) {
-    return reader == XmlReader::FastPath ? parseXmlPartFast(package, entry, handler, xmlErrorPrefix, nullptr, ahead)
+                        std::string_view xmlErrorPrefix, const SheetReading& reading, XmlStretches* stretches) {
+    return reader == XmlReader::FastPath
+               ? parseXmlPartFast(package, entry, handler, xmlErrorPrefix, nullptr, reading, stretches)
                                          : parseXmlPart(package, entry, handler, xmlErrorPrefix);
 }
 

@@ -1,31 +1,20 @@
-// The reading in stretches of xml_stretch_reader.h.
-//
-// What it gains, on the boards of bench/gen_boards.py, against the same build reading the sheet
-// in place (medians of runs taken in turn on the 2-core machine): a pro run L 348 -> 298 ms (11
-// runs), XL 1,749 -> 1,542 ms (5 runs), the same documents; peak memory L 59.7 -> 61.0 MB, XL
-// 246 -> 249 MB. In a pro run the sheet was the critical path, and the second core idled once the
-// netlist was read; now it reads about two stretches in three.
-//
-// Kept equal to reading in place by the tests XlsxXmlStretches.* in
-// tests/unit/xlsx_xml_fast_path_test.cpp, which read sheets in small stretches, every one read
-// ahead that can be, against Expat; and by every comparison of tests/unit/support/xml_both_ways.cpp
-// (the fuzz target fuzz/xml_fast_path_fuzz.cpp among them), which reads rows that way too.
+// The reading in stretches of xml_stretch_reader.h. In a pro run the sheet is the critical path;
+// read beside, about two stretches in three need no reading on the reading thread (figures:
+// bench/NOTES.md).
 #include "readers/xlsx/xml_stretch_reader.h"
 
 #include <algorithm>
 #include <new>
-#include <system_error>
 
-#include "base/parallel.h"
 #include "readers/xlsx/xml_stream.h"
 
 namespace wirebrief::xlsx {
 
 namespace {
 
-// How many stretches are cut ahead of the one being read: the second thread reads the one
-// furthest ahead, so it may be this many times slower than the reading thread (the netlist's
-// readers and the inflating share its core) and still be done in time.
+// How many stretches are cut ahead of the one being read: the stretches beside are read from the
+// one furthest ahead, so that reading may be this many times slower than the reading thread (the
+// netlist's readers and the inflating share its core) and still be done in time.
 constexpr std::size_t kStretchesAhead = 8;
 
 // The first opening at or after `from` that a byte ending a name follows; npos when there is
@@ -42,14 +31,10 @@ std::size_t findOpening(std::string_view bytes, std::string_view opening, std::s
 
 }  // namespace
 
-XmlStretchReader::XmlStretchReader(XmlSubsetTokenizer& tokenizer, ReadAhead& chunks, const XmlReadingAhead& ahead)
-    : tokenizer_(tokenizer), chunks_(chunks), ahead_(ahead) {
-    if (ahead_.stretches == nullptr || threadCount() < 2) return;
-    try {
-        thread_ = std::jthread([this] { readAhead(); });
-    } catch (const std::system_error&) {
-        // No second thread: the part is read in place.
-    }
+XmlStretchReader::XmlStretchReader(XmlSubsetTokenizer& tokenizer, PartChunks& chunks, XmlStretches& offer,
+                                   const SheetReading& reading, std::string_view pending)
+    : tokenizer_(tokenizer), chunks_(chunks), offer_(offer), reading_(reading), pending_(pending.begin(), pending.end()) {
+    beside_.emplace([this] { readStretchesBeside(); });
 }
 
 XmlStretchReader::~XmlStretchReader() {
@@ -58,20 +43,16 @@ XmlStretchReader::~XmlStretchReader() {
         stopping_ = true;
     }
     changed_.notify_all();
+    beside_.reset();
 }
 
 bool XmlStretchReader::pull() {
-    if (ended_ || failed_) return false;
+    if (chunks_.ended()) return false;
     const std::size_t have = pending_.size();
     pending_.resize(have + kXmlChunkBytes);
     Result<std::size_t> got = chunks_.read(pending_.data() + have);
     pending_.resize(have + (got ? got.value() : 0));
-    if (!got) {
-        failed_ = got.error();
-        return false;
-    }
-    ended_ = got.value() == 0;
-    return !ended_;
+    return !chunks_.ended();
 }
 
 void XmlStretchReader::cut(std::size_t size, bool last, bool atOpening) {
@@ -80,9 +61,9 @@ void XmlStretchReader::cut(std::size_t size, bool last, bool atOpening) {
     stretch->last = last;
     // A stretch that begins at an opening, inside the parent, is read ahead from a copy of the
     // tokenizer's state there. The last one holds the parent's end, which stops it: not that one.
-    const std::size_t depth = ahead_.stretches->parentDepth();
+    const std::size_t depth = offer_.parentDepth();
     if (atOpening_ && !last && tokenizer_.depth() >= depth) {
-        stretch->recording = ahead_.stretches->newStretch();
+        stretch->recording = offer_.newStretch();
         stretch->tokenizer = std::make_unique<XmlSubsetTokenizer>(stretch->recording->handler(), std::string_view(),
                                                                   tokenizer_, depth);
     }
@@ -97,26 +78,26 @@ void XmlStretchReader::cut(std::size_t size, bool last, bool atOpening) {
 }
 
 void XmlStretchReader::cutAhead() {
-    const std::string_view opening = ahead_.stretches->opening();
+    const std::string_view opening = offer_.opening();
     for (;;) {
         {
             std::lock_guard lock(mutex_);
             if (lastCut_ || stretches_.size() >= kStretchesAhead) return;
         }
-        if (ended_ || failed_) {
+        if (chunks_.ended()) {
             cut(pending_.size(), true, false);
             lastCut_ = true;
             return;
         }
         const std::string_view bytes(pending_.data(), pending_.size());
-        const std::size_t from = std::max(searched_, ahead_.stretchBytes);
+        const std::size_t from = std::max(searched_, reading_.stretchBytes);
         if (const std::size_t at = findOpening(bytes, opening, from); at != std::string_view::npos) {
             cut(at, false, true);
             continue;
         }
         // So long without an opening (elements of another name or prefix): a stretch that is read
         // in place, so that what is held stays bounded.
-        if (bytes.size() >= 4 * ahead_.stretchBytes + kXmlChunkBytes) {
+        if (bytes.size() >= 4 * reading_.stretchBytes + kXmlChunkBytes) {
             cut(bytes.size(), false, false);
             continue;
         }
@@ -126,30 +107,32 @@ void XmlStretchReader::cutAhead() {
     }
 }
 
-void XmlStretchReader::readAhead() {
-    for (;;) {
-        std::shared_ptr<Stretch> stretch;
-        {
-            std::unique_lock lock(mutex_);
-            changed_.wait(lock, [&] {
-                if (stopping_) return true;
-                // The one furthest ahead that waits (not the first: the reading thread takes it
-                // next); the nearest when the reading thread waits for it.
-                const std::size_t count = stretches_.size();
-                for (std::size_t k = 0; k < count; ++k) {
-                    const std::size_t i = ahead_.waitForStretches ? k : count - 1 - k;
-                    const std::shared_ptr<Stretch>& candidate = stretches_[i];
-                    if (candidate->stage == Stretch::Stage::Waiting && candidate->tokenizer &&
-                        (i > 0 || ahead_.waitForStretches)) {
-                        stretch = candidate;
-                        return true;
-                    }
-                }
-                return false;
-            });
-            if (stopping_) return;
-            stretch->stage = Stretch::Stage::Ahead;
+std::shared_ptr<XmlStretchReader::Stretch> XmlStretchReader::nextToReadBeside() {
+    std::unique_lock lock(mutex_);
+    std::shared_ptr<Stretch> stretch;
+    changed_.wait(lock, [&] {
+        if (stopping_) return true;
+        // The one furthest ahead that waits (not the first: the reading thread takes it next);
+        // the nearest when the reading thread waits for it.
+        const std::size_t count = stretches_.size();
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t i = reading_.waitForStretches ? k : count - 1 - k;
+            const std::shared_ptr<Stretch>& candidate = stretches_[i];
+            if (candidate->stage == Stretch::Stage::Waiting && candidate->tokenizer &&
+                (i > 0 || reading_.waitForStretches)) {
+                stretch = candidate;
+                return true;
+            }
         }
+        return false;
+    });
+    if (stopping_) return nullptr;
+    stretch->stage = Stretch::Stage::Ahead;
+    return stretch;
+}
+
+void XmlStretchReader::readStretchesBeside() {
+    while (std::shared_ptr<Stretch> stretch = nextToReadBeside()) {
         bool whole = false;
         try {
             const std::size_t used = stretch->tokenizer->read(stretch->bytes.data(), stretch->bytes.size(), false);
@@ -166,73 +149,47 @@ void XmlStretchReader::readAhead() {
     }
 }
 
-Status XmlStretchReader::drain() {
-    while (!ended_ && !failed_) {
-        pending_.clear();
-        pull();
+std::shared_ptr<XmlStretchReader::Stretch> XmlStretchReader::takeFirst(bool& recorded) {
+    std::unique_lock lock(mutex_);
+    std::shared_ptr<Stretch> stretch = stretches_.front();
+    if (reading_.waitForStretches && stretch->tokenizer) {
+        changed_.wait(lock, [&] { return stretch->stage == Stretch::Stage::Read; });
     }
-    return failed_ ? fail(*failed_) : success();
+    if (stretch->stage == Stretch::Stage::Waiting) stretch->stage = Stretch::Stage::InPlace;
+    // A stretch still being read ahead is read here too: the reading thread never waits.
+    recorded = stretch->stage == Stretch::Stage::Read && stretch->whole;
+    return stretch;
 }
 
-Status XmlStretchReader::run(std::string_view pending) {
-    pending_.assign(pending.begin(), pending.end());
-    std::vector<char> carry;  // the start of a token that the last stretch read in place cut off
-    for (;;) {
-        cutAhead();
-        std::shared_ptr<Stretch> stretch;
-        bool recorded = false;
-        {
-            std::unique_lock lock(mutex_);
-            stretch = stretches_.front();
-            if (ahead_.waitForStretches && stretch->tokenizer && started()) {
-                changed_.wait(lock, [&] { return stretch->stage == Stretch::Stage::Read; });
-            }
-            if (stretch->stage == Stretch::Stage::Waiting) stretch->stage = Stretch::Stage::InPlace;
-            // A stretch still being read ahead is read here too: the reading thread never waits.
-            recorded = stretch->stage == Stretch::Stage::Read && stretch->whole;
-        }
-        if (recorded && carry.empty() && tokenizer_.sameState(*stretch->tokenizer) && stretch->recording->handOn()) {
-            tokenizer_.passOver(*stretch->tokenizer);
-            if (ahead_.handedOn != nullptr) ++*ahead_.handedOn;
-        } else {
-            const std::vector<char>& bytes = stretch->bytes;
-            if (!carry.empty()) carry.insert(carry.end(), bytes.begin(), bytes.end());
-            const std::vector<char>& in = carry.empty() ? bytes : carry;
-            const bool final = stretch->last && ended_;
-            const std::size_t used = tokenizer_.read(in.data(), in.size(), final);
-            std::vector<char> rest(in.begin() + static_cast<std::ptrdiff_t>(used), in.end());
-            carry.swap(rest);
-        }
-        {
-            std::lock_guard lock(mutex_);
-            stretches_.pop_front();
-        }
-        changed_.notify_all();
-        switch (tokenizer_.state()) {
-        case XmlSubsetTokenizer::State::GivingUp:
-            giveUp(tokenizer_.reason());
-            return success();
-        case XmlSubsetTokenizer::State::Stopped:
-            if (tokenizer_.error()) return fail(*tokenizer_.error());
-            // As reading in place does, the rest is inflated and thrown away, so that its data
-            // is checked.
-            return drain();
-        case XmlSubsetTokenizer::State::Finished:
-            return success();
-        case XmlSubsetTokenizer::State::Reading:
-            break;
-        }
-        if (carry.size() > kMaxXmlTokenBytes) {
-            giveUp("a long token");
-            return success();
-        }
-        if (stretch->last) {
-            // Still reading at the last bytes: the archive read after them failed. Expat may
-            // meet damage in the markup before this point: it decides which error comes first.
-            giveUp("an archive read that failed");
-            return success();
-        }
+void XmlStretchReader::readInPlace(const Stretch& stretch) {
+    const std::vector<char>& bytes = stretch.bytes;
+    if (!carry_.empty()) carry_.insert(carry_.end(), bytes.begin(), bytes.end());
+    const std::vector<char>& in = carry_.empty() ? bytes : carry_;
+    const bool final = stretch.last && chunks_.finished();
+    const std::size_t used = tokenizer_.read(in.data(), in.size(), final);
+    std::vector<char> rest(in.begin() + static_cast<std::ptrdiff_t>(used), in.end());
+    carry_.swap(rest);
+}
+
+bool XmlStretchReader::feed() {
+    // Still reading after the last bytes: the archive read after them failed.
+    if (lastFed_) return false;
+    cutAhead();
+    bool recorded = false;
+    std::shared_ptr<Stretch> stretch = takeFirst(recorded);
+    if (recorded && carry_.empty() && tokenizer_.sameState(*stretch->tokenizer) && stretch->recording->handOn()) {
+        tokenizer_.passOver(*stretch->tokenizer);
+        if (reading_.handedOn != nullptr) ++*reading_.handedOn;
+    } else {
+        readInPlace(*stretch);
     }
+    lastFed_ = stretch->last;
+    {
+        std::lock_guard lock(mutex_);
+        stretches_.pop_front();
+    }
+    changed_.notify_all();
+    return true;
 }
 
 }  // namespace wirebrief::xlsx

@@ -1,7 +1,12 @@
 #pragma once
 // The fast path's reading of a part in stretches (xml_stretches.h): cuts the inflated bytes into
-// stretches, reads some of them ahead on a second thread and takes them all in order on the
-// reading thread.
+// stretches, reads some of them ahead beside the reading (base/work_beside.h) and feeds them all
+// to the tokenizer in order.
+//
+// Kept equal to reading in place by the tests XlsxXmlStretches.* in
+// tests/unit/xlsx_xml_fast_path_test.cpp, which read sheets in small stretches, every one read
+// ahead that can be, against Expat; and by every comparison of tests/unit/support/xml_both_ways.cpp
+// (the fuzz target fuzz/xml_fast_path_fuzz.cpp among them), which reads rows that way too.
 
 #include <condition_variable>
 #include <cstdint>
@@ -9,37 +14,34 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
-#include "base/result.h"
-#include "readers/xlsx/read_ahead.h"
+#include "base/work_beside.h"
+#include "readers/xlsx/part_chunks.h"
+#include "readers/xlsx/sheet_reading.h"
+#include "readers/xlsx/token_feed.h"
 #include "readers/xlsx/xml_stretches.h"
 #include "readers/xlsx/xml_subset_tokenizer.h"
 
 namespace wirebrief::xlsx {
 
-class XmlStretchReader {
+class XmlStretchReader final : public TokenFeed {
 public:
-    // `tokenizer` reads the part in place and stays this reader's until it is destroyed;
-    // `chunks` gives the part's bytes after those handed to run(). Starts the second thread
-    // (started(): whether it could).
-    XmlStretchReader(XmlSubsetTokenizer& tokenizer, ReadAhead& chunks, const XmlReadingAhead& ahead);
-    ~XmlStretchReader();
+    // `tokenizer` reads the part and stays this reader's until it is destroyed; `pending` are the
+    // bytes it has not read yet (not the part's end), `chunks` give the rest. Starts reading
+    // beside (started(): whether it could; if not, the caller reads on in place).
+    XmlStretchReader(XmlSubsetTokenizer& tokenizer, PartChunks& chunks, XmlStretches& offer,
+                     const SheetReading& reading, std::string_view pending);
+    ~XmlStretchReader() override;
     XmlStretchReader(const XmlStretchReader&) = delete;
     XmlStretchReader& operator=(const XmlStretchReader&) = delete;
 
-    bool started() const { return thread_.joinable(); }
+    bool started() const { return beside_ && beside_->started(); }
 
-    // Reads the rest of the part, from `pending` (bytes not yet read by the tokenizer, not the
-    // part's end) on, with the same outcomes as reading in place: the tokenizer's state tells
-    // how it ended. When it gives up, resumeAt is set (an archive read that failed included).
-    Status run(std::string_view pending);
-
-    std::optional<std::uint64_t> resumeAt;
-    const char* reason = "";
+    // The next stretch, handed on where the tokenizer stands as it assumed, or read in place.
+    bool feed() override;
+    std::size_t carried() const override { return carry_.size(); }
 
 private:
     struct Stretch {
@@ -58,30 +60,31 @@ private:
     bool pull();
     // Cuts the first `size` bytes of pending_ off as a stretch; `atOpening`: the rest begins at one.
     void cut(std::size_t size, bool last, bool atOpening);
-    // The second thread: reads the stretch furthest ahead that waits, until stopped.
-    void readAhead();
-    // After the handler stopped: the rest of the part is inflated and thrown away.
-    Status drain();
-    void giveUp(const char* why) {
-        resumeAt = tokenizer_.offset();
-        reason = why;
-    }
+    // The first stretch, once the reading may take it; whether what was read of it beside may
+    // stand for reading it.
+    std::shared_ptr<Stretch> takeFirst(bool& recorded);
+    // Reads the stretch in place, after the bytes carried from the one before.
+    void readInPlace(const Stretch& stretch);
+    // Beside the reading: reads the stretch furthest ahead that waits, until stopped.
+    void readStretchesBeside();
+    std::shared_ptr<Stretch> nextToReadBeside();
 
     XmlSubsetTokenizer& tokenizer_;
-    ReadAhead& chunks_;
-    const XmlReadingAhead ahead_;
+    PartChunks& chunks_;
+    XmlStretches& offer_;
+    const SheetReading reading_;
     std::vector<char> pending_;      // inflated, not yet cut
     std::size_t searched_ = 0;       // pending_ holds no opening to cut at before this
     bool atOpening_ = false;         // pending_ begins at an opening
     bool lastCut_ = false;           // the last stretch is cut
-    bool ended_ = false;             // the part's bytes are all in
-    std::optional<std::string> failed_;  // the archive read that failed
+    bool lastFed_ = false;           // the last stretch is fed
+    std::vector<char> carry_;        // the start of a token that the last stretch read in place cut off
 
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<std::shared_ptr<Stretch>> stretches_;  // cut, in order; the first is read next
     bool stopping_ = false;
-    std::jthread thread_;  // last: it stops before the rest goes
+    std::optional<WorkBeside> beside_;  // last: it stops before the rest goes
 };
 
 }  // namespace wirebrief::xlsx

@@ -9,7 +9,7 @@
 // read the stretch itself. So the handler sees the same events' effects in the same order, and
 // every error and every hand-over to Expat comes from the reading thread as before.
 //
-// What it gains and the test that keeps it equal to reading in place: see xml_stretch_reader.cpp.
+// The test that keeps it equal to reading in place: see xml_stretch_reader.h.
 
 #include <cstddef>
 #include <memory>
@@ -44,16 +44,6 @@ public:
     virtual bool ready() const = 0;
     // A stretch's recording handler, made on the reading thread.
     virtual std::unique_ptr<XmlStretch> newStretch() = 0;
-};
-
-// How a part is read ahead.
-struct XmlReadingAhead {
-    XmlStretches* stretches = nullptr;  // nothing: the part is read in place
-    std::size_t stretchBytes = 128 * 1024;
-    // For tests: the reading thread waits for every stretch the second thread has begun, so
-    // that every stretch that can be is handed on.
-    bool waitForStretches = false;
-    std::size_t* handedOn = nullptr;  // for tests: counts the stretches handed on
 };
 
 }  // namespace wirebrief::xlsx

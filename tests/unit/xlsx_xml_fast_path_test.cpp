@@ -236,7 +236,7 @@ std::pair<std::string, std::size_t> rowsInStretches(const std::string& archive, 
     auto package = ZipPackage::open(archive);
     std::size_t handedOn = 0;
     std::string rows = testing::partAsSheet(XmlReader::FastPath, *package.value(), package.value()->entries()[0],
-                                            SheetStretching{true, stretchBytes, true, &handedOn});
+                                            testing::stretchesOf(stretchBytes, &handedOn));
     return {rows, handedOn};
 }
 
@@ -336,7 +336,8 @@ TEST(XlsxXmlStretches, ASinkThatFailsAHandedOnRowEndsTheReadingThere) {
             RefusingSink sink(refused);
             std::size_t handedOn = 0;
             Status status = readSheetRows(*package.value(), package.value()->entries()[0], "S", styles, texts, sink,
-                                          XmlReader::FastPath, SheetStretching{stretching, 64, true, &handedOn});
+                                          XmlReader::FastPath,
+                                          stretching ? testing::stretchesOf(64, &handedOn) : SheetReading::inPlace());
             return std::make_tuple(sink.seen_, status ? std::string() : status.error(), handedOn);
         };
         auto [inPlace, inPlaceError, none] = read(false);

@@ -27,10 +27,15 @@ std::string partEvents(xlsx::XmlReader reader, xlsx::ZipPackage& package, const 
 // The part read as a sheet (every column, a few styles, a small shared-string table): its rows, or
 // the error.
 std::string partAsSheet(xlsx::XmlReader reader, xlsx::ZipPackage& package, const xlsx::ZipEntry& entry,
-                        const xlsx::SheetStretching& stretching = {});
+                        const xlsx::SheetReading& reading = {});
+
+// Reading beside in stretches of `stretchBytes`, waiting for every one read beside, and counting
+// those handed on.
+xlsx::SheetReading stretchesOf(std::size_t stretchBytes, std::size_t* handedOn = nullptr);
 
 // The part read as the shared-string table: its entries, or the error.
-std::string partAsSharedStrings(xlsx::XmlReader reader, xlsx::ZipPackage& package, const xlsx::ZipEntry& entry);
+std::string partAsSharedStrings(xlsx::XmlReader reader, xlsx::ZipPackage& package, const xlsx::ZipEntry& entry,
+                                const xlsx::SheetReading& reading = {});
 
 // Reads the first entry of the archive all three ways with each reader (events also with the stop
 // plan; rows also in stretches of 64 bytes, every one read ahead that can be) and gives the first
