@@ -122,7 +122,31 @@ private:
     Step readDeclaration(const char* p, const char* end, const char*& next);
     Step readContent(const char* p, const char* end, bool final, const char*& next);
     Step readText(const char* p, const char* end, bool final, const char*& next);
+    // Moves `at` to the "<" that ends a text, counting its lines and noting whether it needs decoding.
+    Step scanText(const char* end, bool final, const char*& at, unsigned long& lines, bool& decode);
+    // A start tag: scanned whole first (its name, its attributes as written, with notes), then
+    // checked, its namespaces bound and its attributes resolved, then handed on.
+    struct StartTag {
+        std::string_view name;          // qualified
+        std::size_t prefixLength = 0;   // 0: no prefix
+        std::size_t count = 0;          // attributes in written_ and notes_
+        bool empty = false;             // "/>"
+        bool declares = false, decode = false, prefixed = false;  // any of the attributes
+        bool alike = false;             // two attribute names begin with the same byte (mod 64)
+        std::uint64_t initials = 0;     // the attribute names' first bytes, a bit each (mod 64)
+        unsigned long lines = 0;        // line ends inside the tag
+    };
     Step readStartTag(const char* p, const char* end, const char*& next);
+    Step scanStartTag(const char* p, const char* end, StartTag& tag, const char*& at);
+    Step scanAttribute(const char* end, StartTag& tag, const char*& at);
+    Step scanValue(const char* end, char quote, AttributeNotes& note, unsigned long& lines, const char*& at);
+    bool hasDuplicateName(std::size_t count) const;
+    // Attribute i's value, decoded into decoded_ when it needs it.
+    std::string_view attributeValue(std::size_t i);
+    Step bindNamespaces(std::size_t count);
+    // The attributes but the declarations, in resolved_, each name in its namespace.
+    Step resolveAttributes(std::size_t count, std::size_t& kept);
+    void openElement(const StartTag& tag, XmlNamespace ns, const XmlAttributes& attributes);
     Step readEndTag(const char* p, const char* end, const char*& next);
     void giveUp(const char* reason) {
         state_ = State::GivingUp;
