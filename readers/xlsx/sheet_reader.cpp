@@ -7,7 +7,7 @@
 
 #include "readers/xlsx/cell_reference.h"
 #include "readers/xlsx/limits.h"
-#include "readers/xlsx/quoted.h"
+#include "base/quoted.h"
 #include "readers/xlsx/string_escapes.h"
 #include "readers/xlsx/xml_stream.h"
 

@@ -2,12 +2,8 @@
 //
 // What it gains. Most number cells of a bill of materials are item numbers, quantities and
 // internal part numbers: whole numbers shown as General or "0". The general way reads each one
-// as a double, finds its shortest decimal digits and lays them out again through the format,
-// about 300 instructions a cell with General and 1,100 with "0". Here the stored digits are
-// the text. On the L board of bench/gen_boards.py, where half the cells that a read keeps are
-// such numbers: the thread that tokenizes runs 1.04 G instructions a read instead of 1.17 G
-// (callgrind on parseBOM), and bench_bom takes 0.33-0.35 s instead of 0.39-0.40 s (medians,
-// runs of both builds in turn).
+// as a double, finds its shortest decimal digits and lays them out again through the format;
+// here the stored digits are the text (figures: bench/NOTES.md).
 //
 // Why it is the same text. A whole number of at most ten digits is a double exactly; its
 // shortest digits are the digits as written without leading zeros, which General (at most 11

@@ -13,7 +13,7 @@ constexpr std::string_view kXmlNamespaceUri = "http://www.w3.org/XML/1998/namesp
 constexpr std::string_view kXmlnsNamespaceUri = "http://www.w3.org/2000/xmlns/";
 
 // What a byte is in text or in an attribute value.
-enum ByteClass : std::uint8_t {
+enum MarkupByte : std::uint8_t {
     kPlain,      // itself
     kLess,       // "<"
     kAmpersand,  // "&": a reference

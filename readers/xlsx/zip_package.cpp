@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "readers/xlsx/quoted.h"
+#include "base/quoted.h"
 
 namespace wirebrief::xlsx {
 
