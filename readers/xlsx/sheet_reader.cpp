@@ -89,10 +89,10 @@ public:
         : prefix_("sheet " + quoted(sheetName) + ": "), styles_(styles), texts_(texts), sink_(sink) {}
 
     // The handler of a stretch of `outer`'s rows read ahead into `sink`: it begins between two
-    // rows of the data section, and its first row must carry its number.
+    // rows of the data section.
     SheetHandler(const SheetHandler& outer, RowSink& sink)
-        : prefix_(outer.prefix_), styles_(outer.styles_), texts_(outer.texts_), sink_(sink), stretch_(true),
-          depth_(kDataDepth), inData_(true), dataSeen_(true) {}
+        : prefix_(outer.prefix_), styles_(outer.styles_), texts_(outer.texts_), sink_(sink), depth_(kDataDepth),
+          inData_(true), dataSeen_(true) {}
 
     const std::string& prefix() const { return prefix_; }
     bool inData() const { return inData_; }
@@ -102,9 +102,12 @@ public:
     // reading the stretch here.
     bool takeStretch(const SheetHandler& stretch, const RowRecording& rows) {
         if (!inData_ || depth_ != kDataDepth || inRow_ || stretch.depth_ != kDataDepth || stretch.inRow_) return false;
-        // Here the first row would not ascend: reading the stretch here gives the error.
-        if (stretch.firstRow_ != 0 && stretch.firstRow_ <= position_) return false;
-        if (stretch.firstRow_ != 0) position_ = stretch.position_;
+        if (stretch.rowSeen_) {
+            // Where a row without its number lands depends on the rows before it; a first row
+            // that does not ascend from here gives an error. Either way the stretch is read here.
+            if (stretch.firstNumber_ == 0 || stretch.firstNumber_ <= position_) return false;
+            position_ = stretch.position_;
+        }
         if (Status replayed = rows.replay(sink_); !replayed) stopWithError(replayed.error());
         return true;
     }
@@ -192,10 +195,9 @@ private:
 
     void startRow(const XmlAttributes& attributes) {
         std::optional<std::uint64_t> number = rowNumber(attributes.get("r").value_or(""));
-        if (stretch_ && firstRow_ == 0) {
-            // Without its number, where the row lands depends on the rows before the stretch.
-            if (!number || *number == 0 || *number > kMaxRows) return reject("a stretch without its first row's number");
-            firstRow_ = static_cast<std::uint32_t>(*number);
+        if (!rowSeen_) {
+            rowSeen_ = true;
+            firstNumber_ = number.value_or(0);
         }
         std::uint64_t position = position_ + 1;
         if (number && *number > 0) {
@@ -318,8 +320,8 @@ private:
     const CellTextMaker& texts_;
     RowSink& sink_;
     const ColumnSelection* selection_ = nullptr;
-    const bool stretch_ = false;   // reads a stretch ahead
-    std::uint32_t firstRow_ = 0;   // a stretch's: the number of its first row
+    bool rowSeen_ = false;
+    std::uint64_t firstNumber_ = 0;  // the first row's number as written (0: none)
 
     unsigned depth_ = 0;
     bool inData_ = false, dataSeen_ = false;
