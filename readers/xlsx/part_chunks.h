@@ -1,8 +1,9 @@
 #pragma once
 // A part's data as every reader of XML parts takes it (xml_stream.h): first the head, then a
 // chunk at a time. The chunks are inflated in place when asked for, or a few ahead beside the
-// reader (base/hand_over.h), so that one chunk is tokenized while the next is inflated: the
-// reader sees the same chunks, and the same error at the same chunk, either way.
+// reader (base/hand_over.h), so that one chunk is tokenized while the next is inflated. The
+// reader sees the same chunks, and the same error at the same chunk, either way: ahead, the
+// same reads of the entry are made in the same order, only earlier, and handed on in order.
 //
 // Tested by XlsxZipPackage.PartChunksAheadGiveTheChunksAndTheErrorOfReadingInPlace and, through
 // the fast path, by every comparison of tests/unit/support/xml_both_ways.cpp.
