@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     bench::resetPeak();
     std::size_t rows = 0;
     {
-        auto parts = wirebrief::parseBOM(path);
+        auto parts = wirebrief::parseBOM(path, wirebrief::xlsx::SheetReading::beside());
         if (!parts) {
             std::printf("parseBOM  %s: failed: %s (no figures)\n", path.c_str(), parts.error().c_str());
             return 0;
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
     double peak = bench::peakMiB();
 
     double t = bench::medianSeconds(runs, [&] {
-        auto parts = wirebrief::parseBOM(path);
+        auto parts = wirebrief::parseBOM(path, wirebrief::xlsx::SheetReading::beside());
         if (!parts) std::exit(1);
     });
     std::printf("parseBOM  %s: %.2f MB file, %.1f MB sheet XML, %zu parts\n", path.c_str(), fileSize,

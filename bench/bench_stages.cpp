@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
         std::size_t bytes = 0;
         for (int i = 0; i < runs; ++i) {
             double t0 = bench::now();
-            auto parts = wirebrief::parseBOM(dir + "/bom-" + name + ".xlsx");
+            auto parts = wirebrief::parseBOM(dir + "/bom-" + name + ".xlsx", wirebrief::xlsx::SheetReading::beside());
             if (!parts) {
                 std::printf("pro stages, %s: parseBOM failed: %s\n", name.c_str(), parts.error().c_str());
                 return 0;

@@ -50,7 +50,7 @@ TablesRead readProTables(const std::string& bomPath, const std::string& netlistP
     std::optional<Result<PartTable>> parts;
     NetlistRead netlist;
     const std::function<void()> steps[] = {
-        [&] { parts.emplace(parseBOM(bomPath)); },
+        [&] { parts.emplace(parseBOM(bomPath, xlsx::SheetReading::beside())); },
         [&] { readNetlist(netlistPath, files, preCheckMode, warning, netlist); },
     };
     runTasks(steps);

@@ -22,7 +22,6 @@ constexpr std::array<std::string_view, kColumnCount> kHeaders = {
 class BomBuilder : public xlsx::RowSink {
 public:
     const xlsx::ColumnSelection& selection() const override { return selection_; }
-    bool selectionSettled() const override { return headerDone_; }
 
     void cell(std::uint32_t column, std::string_view text) override {
         if (!headerDone_) {
@@ -93,14 +92,14 @@ private:
 
 namespace {
 
-Result<PartTable> readTable(Result<std::unique_ptr<xlsx::Workbook>> opened) {
+Result<PartTable> readTable(Result<std::unique_ptr<xlsx::Workbook>> opened, const xlsx::SheetReading& reading) {
     if (!opened) return fail(opened.error());
     xlsx::Workbook& workbook = *opened.value();
 
     std::vector<std::string> sheets = workbook.sheetNames();
     std::string sheet = sheets.empty() ? std::string() : sheets.front();
     BomBuilder builder;
-    Status read = workbook.readRows(sheet, builder);
+    Status read = workbook.readRows(sheet, builder, reading);
     if (!read) return fail(read.error());
     if (!builder.sawRow()) return fail("empty BOM file");
     return builder.take();
@@ -108,12 +107,16 @@ Result<PartTable> readTable(Result<std::unique_ptr<xlsx::Workbook>> opened) {
 
 }  // namespace
 
-Result<PartTable> parseBOM(const std::string& path) {
-    return guardMemory([&] { return readTable(xlsx::Workbook::open(path)); });
+Result<PartTable> parseBOM(const std::string& path) { return parseBOM(path, xlsx::SheetReading::inPlace()); }
+
+Result<PartTable> parseBOM(const std::string& path, const xlsx::SheetReading& reading) {
+    return guardMemory([&] { return readTable(xlsx::Workbook::open(path), reading); });
 }
 
-Result<PartTable> parseBOMBytes(std::string_view bytes) {
-    return guardMemory([&] { return readTable(xlsx::Workbook::openBytes(bytes)); });
+Result<PartTable> parseBOMBytes(std::string_view bytes) { return parseBOMBytes(bytes, xlsx::SheetReading::inPlace()); }
+
+Result<PartTable> parseBOMBytes(std::string_view bytes, const xlsx::SheetReading& reading) {
+    return guardMemory([&] { return readTable(xlsx::Workbook::openBytes(bytes), reading); });
 }
 
 }  // namespace wirebrief

@@ -42,9 +42,8 @@ inline constexpr ByteClass kLineBreak("\r\n");
 
 // The first line break at or after `from`, or the text's size. Eight bytes are looked at a
 // time: in a word with each byte compared to "\r" and "\n" by subtraction, the lowest flagged
-// byte is the first that matched (a borrow can flag only bytes above it). With the text index's
-// slot heads, the Standard reader of the L board 186 -> 178 M instructions (callgrind); the
-// PatternDifferential tests and standard_reader_fuzz hold the finders to RE2.
+// byte is the first that matched (a borrow can flag only bytes above it); figures in
+// bench/NOTES.md. The PatternDifferential tests and standard_reader_fuzz hold the finders to RE2.
 inline std::size_t lineEnd(std::string_view text, std::size_t from) {
     if constexpr (std::endian::native == std::endian::little) {
         constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;

@@ -84,10 +84,10 @@ private:
 }  // namespace
 
 Result<SharedStrings> readSharedStrings(ZipPackage& package, const ZipEntry& entry, MemoryBudget& budget,
-                                        XmlReader reader) {
+                                        XmlReader reader, const SheetReading& reading) {
     SharedStrings strings;
     SharedStringsHandler handler(strings, budget);
-    Status parsed = parseXmlPartWith(reader, package, entry, handler, entry.name + ": ");
+    Status parsed = parseXmlPartWith(reader, package, entry, handler, entry.name + ": ", reading);
     if (!parsed) return fail(parsed.error());
     return strings;
 }

@@ -62,8 +62,9 @@ private:
 
 // Each entry is its plain text followed by the texts of its rich-text runs (phonetic runs left
 // out), with the _xHHHH_ escapes decoded. A part that cannot be read fails with its error; XML
-// errors begin with the part's name. Both readers give the same table or error.
+// errors begin with the part's name. Both readers, and every way of reading (its data inflated
+// ahead or not), give the same table or error.
 Result<SharedStrings> readSharedStrings(ZipPackage& package, const ZipEntry& entry, MemoryBudget& budget,
-                                        XmlReader reader = XmlReader::FastPath);
+                                        XmlReader reader = XmlReader::FastPath, const SheetReading& reading = {});
 
 }  // namespace wirebrief::xlsx

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <memory>
 
 #include "readers/xlsx/cell_reference.h"
 #include "readers/xlsx/limits.h"
-#include "readers/xlsx/quoted.h"
+#include "base/quoted.h"
 #include "readers/xlsx/string_escapes.h"
 #include "readers/xlsx/xml_stream.h"
 
@@ -41,74 +40,12 @@ std::optional<std::uint64_t> rowNumber(std::string_view text) {
     return number;
 }
 
-// What a stretch's rows hand the sink, recorded on the second thread (xml_stretches.h).
-class RowRecording : public RowSink {
-public:
-    explicit RowRecording(const ColumnSelection& selection) : selection_(selection) {}
-
-    const ColumnSelection& selection() const override { return selection_; }
-    void cell(std::uint32_t column, std::string_view text) override {
-        cells_.push_back(Cell{column, texts_.size(), text.size()});
-        texts_.append(text);
-    }
-    Status endRow(std::uint32_t position, std::uint32_t length) override {
-        rows_.push_back(Row{position, length, cells_.size()});
-        return success();
-    }
-
-    // Hands the rows on to `sink` in order, up to the first that it fails.
-    Status replay(RowSink& sink) const {
-        std::size_t cell = 0;
-        for (const Row& row : rows_) {
-            for (; cell < row.cellsEnd; ++cell) {
-                sink.cell(cells_[cell].column, std::string_view(texts_).substr(cells_[cell].at, cells_[cell].size));
-            }
-            if (Status ended = sink.endRow(row.position, row.length); !ended) return ended;
-        }
-        return success();
-    }
-
-private:
-    struct Cell {
-        std::uint32_t column;
-        std::size_t at, size;  // in texts_
-    };
-    struct Row {
-        std::uint32_t position, length;
-        std::size_t cellsEnd;  // its cells end here in cells_
-    };
-    ColumnSelection selection_;  // settled: a copy
-    std::vector<Cell> cells_;
-    std::vector<Row> rows_;
-    std::string texts_;
-};
-
 class SheetHandler : public XmlHandler {
 public:
     SheetHandler(const std::string& sheetName, const CellStyles& styles, const CellTextMaker& texts, RowSink& sink)
         : prefix_("sheet " + quoted(sheetName) + ": "), styles_(styles), texts_(texts), sink_(sink) {}
 
-    // The handler of a stretch of `outer`'s rows read ahead into `sink`: it begins between two
-    // rows of the data section, and its first row must carry its number.
-    SheetHandler(const SheetHandler& outer, RowSink& sink)
-        : prefix_(outer.prefix_), styles_(outer.styles_), texts_(outer.texts_), sink_(sink), stretch_(true),
-          depth_(kDataDepth), inData_(true), dataSeen_(true) {}
-
     const std::string& prefix() const { return prefix_; }
-    bool inData() const { return inData_; }
-
-    // Hands on the rows of a stretch read ahead, from where this handler stands (between two
-    // rows of the data section, as the stretch began); false when they cannot stand for
-    // reading the stretch here.
-    bool takeStretch(const SheetHandler& stretch, const RowRecording& rows) {
-        if (!inData_ || depth_ != kDataDepth || inRow_ || stretch.depth_ != kDataDepth || stretch.inRow_) return false;
-        // Here the first row would not ascend: reading the stretch here gives the error.
-        if (stretch.firstRow_ != 0 && stretch.firstRow_ <= position_) return false;
-        if (stretch.firstRow_ != 0) position_ = stretch.position_;
-        if (Status replayed = rows.replay(sink_); !replayed) stopWithError(replayed.error());
-        return true;
-    }
-
     void startElement(const XmlName& name, const XmlAttributes& attributes) override {
         ++depth_;
         if (!inData_) {
@@ -192,11 +129,6 @@ private:
 
     void startRow(const XmlAttributes& attributes) {
         std::optional<std::uint64_t> number = rowNumber(attributes.get("r").value_or(""));
-        if (stretch_ && firstRow_ == 0) {
-            // Without its number, where the row lands depends on the rows before the stretch.
-            if (!number || *number == 0 || *number > kMaxRows) return reject("a stretch without its first row's number");
-            firstRow_ = static_cast<std::uint32_t>(*number);
-        }
         std::uint64_t position = position_ + 1;
         if (number && *number > 0) {
             if (*number <= position_) {
@@ -318,8 +250,6 @@ private:
     const CellTextMaker& texts_;
     RowSink& sink_;
     const ColumnSelection* selection_ = nullptr;
-    const bool stretch_ = false;   // reads a stretch ahead
-    std::uint32_t firstRow_ = 0;   // a stretch's: the number of its first row
 
     unsigned depth_ = 0;
     bool inData_ = false, dataSeen_ = false;
@@ -337,49 +267,13 @@ private:
     std::string* target_ = nullptr;
 };
 
-// A stretch of rows read ahead: its recording and the handler that fills it.
-class SheetStretch : public XmlStretch {
-public:
-    SheetStretch(SheetHandler& outer, const ColumnSelection& selection)
-        : outer_(outer), rows_(selection), handler_(outer, rows_) {}
-
-    XmlHandler& handler() override { return handler_; }
-    bool handOn() override { return outer_.takeStretch(handler_, rows_); }
-
-private:
-    SheetHandler& outer_;
-    RowRecording rows_;
-    SheetHandler handler_;
-};
-
-// The rows of the data section, once the sink's selection is settled.
-class SheetStretches : public XmlStretches {
-public:
-    SheetStretches(SheetHandler& handler, RowSink& sink) : handler_(handler), sink_(sink) {}
-
-    std::string_view opening() const override { return "<row"; }
-    std::size_t parentDepth() const override { return kDataDepth; }
-    bool ready() const override { return handler_.inData() && sink_.selectionSettled(); }
-    std::unique_ptr<XmlStretch> newStretch() override { return std::make_unique<SheetStretch>(handler_, sink_.selection()); }
-
-private:
-    SheetHandler& handler_;
-    RowSink& sink_;
-};
-
 }  // namespace
 
 Status readSheetRows(ZipPackage& package, const ZipEntry& part, const std::string& sheetName,
                      const CellStyles& styles, const CellTextMaker& texts, RowSink& sink, XmlReader reader,
-                     const SheetStretching& stretching) {
+                     const SheetReading& reading) {
     SheetHandler handler(sheetName, styles, texts, sink);
-    SheetStretches stretches(handler, sink);
-    XmlReadingAhead ahead;
-    if (stretching.enabled) ahead.stretches = &stretches;
-    ahead.stretchBytes = stretching.stretchBytes;
-    ahead.waitForStretches = stretching.waitForStretches;
-    ahead.handedOn = stretching.handedOn;
-    return parseXmlPartWith(reader, package, part, handler, handler.prefix(), ahead);
+    return parseXmlPartWith(reader, package, part, handler, handler.prefix(), reading);
 }
 
 }  // namespace wirebrief::xlsx

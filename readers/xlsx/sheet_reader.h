@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "readers/xlsx/cell_text.h"
+#include "readers/xlsx/sheet_reading.h"
 #include "readers/xlsx/xml_fast_path.h"
 #include "readers/xlsx/zip_package.h"
 #include "base/result.h"
@@ -29,9 +30,6 @@ public:
 
     // The columns whose texts the next row needs; asked at the start of every row.
     virtual const ColumnSelection& selection() const = 0;
-    // Whether the selection stays as it is from now on: then later rows may be read on a
-    // second thread, and handed on here in order.
-    virtual bool selectionSettled() const { return false; }
 
     // A selected cell that enters its row (its text is not empty or it has a formula), from left
     // to right, before the row's endRow.
@@ -51,16 +49,9 @@ public:
 // well-formed, a malformed cell reference, a row or cell beyond the sheet's bounds, a row number
 // that does not ascend, a cell that is not to the right of the one before it. Both readers give
 // the same rows and errors; Expat alone is for comparing them.
-// Once the sink's selection is settled, the fast path reads the rows on two threads
-// (xml_stretches.h); `stretching` says how (tests make the stretches small and wait for them).
-struct SheetStretching {
-    bool enabled = true;
-    std::size_t stretchBytes = 128 * 1024;
-    bool waitForStretches = false;
-    std::size_t* handedOn = nullptr;  // counts the stretches handed on
-};
+// `reading`: whether the part's data is inflated ahead (sheet_reading.h).
 Status readSheetRows(ZipPackage& package, const ZipEntry& part, const std::string& sheetName,
                      const CellStyles& styles, const CellTextMaker& texts, RowSink& sink,
-                     XmlReader reader = XmlReader::FastPath, const SheetStretching& stretching = {});
+                     XmlReader reader = XmlReader::FastPath, const SheetReading& reading = {});
 
 }  // namespace wirebrief::xlsx

@@ -170,20 +170,20 @@ std::vector<std::string> Workbook::sheetNames() const {
     return names;
 }
 
-Status Workbook::loadSharedStrings() {
+Status Workbook::loadSharedStrings(const SheetReading& reading) {
     if (sharedStrings_) return success();
     const ZipEntry* entry = package_->find(kSharedStringsPart);
     if (entry == nullptr) {
         sharedStrings_.emplace();
         return success();
     }
-    auto strings = readSharedStrings(*package_, *entry, budget_);
+    auto strings = readSharedStrings(*package_, *entry, budget_, XmlReader::FastPath, reading);
     if (!strings) return fail(strings.error());
     sharedStrings_ = std::move(strings).value();
     return success();
 }
 
-Status Workbook::readRows(std::string_view sheetName, RowSink& sink) {
+Status Workbook::readRows(std::string_view sheetName, RowSink& sink, const SheetReading& reading) {
     Status valid = validateSheetName(sheetName);
     if (!valid) return valid;
     const Sheet* found = nullptr;
@@ -195,10 +195,10 @@ Status Workbook::readRows(std::string_view sheetName, RowSink& sink) {
         }
     }
     if (found == nullptr || found->part == nullptr) return fail("sheet " + std::string(sheetName) + " does not exist");
-    Status strings = loadSharedStrings();
+    Status strings = loadSharedStrings(reading);
     if (!strings) return strings;
     CellTextMaker texts(*sharedStrings_, date1904_);
-    return readSheetRows(*package_, *found->part, found->name, styles_, texts, sink);
+    return readSheetRows(*package_, *found->part, found->name, styles_, texts, sink, XmlReader::FastPath, reading);
 }
 
 }  // namespace wirebrief::xlsx

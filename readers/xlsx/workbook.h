@@ -45,8 +45,9 @@ public:
 
     // Streams the rows of a sheet to `sink`. The name is checked first (blank, too long, an
     // apostrophe at either end, a forbidden character), then looked up without regard to letter
-    // case; a sheet without a part "does not exist".
-    Status readRows(std::string_view sheetName, RowSink& sink);
+    // case; a sheet without a part "does not exist". `reading`: how the sheet and the shared
+    // strings are read (sheet_reading.h), the same rows whichever way.
+    Status readRows(std::string_view sheetName, RowSink& sink, const SheetReading& reading = {});
 
 private:
     struct Sheet {
@@ -76,7 +77,7 @@ private:
                     std::string_view folder);
     Status verifyUncheckedEntries(CheckedEntries& checked);
 
-    Status loadSharedStrings();
+    Status loadSharedStrings(const SheetReading& reading);
 
     FileContent bytes_;
     std::unique_ptr<ZipPackage> package_;

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "readers/xlsx/quoted.h"
+#include "base/quoted.h"
 
 namespace wirebrief::xlsx {
 

@@ -15,16 +15,7 @@
 //
 // It reads the archive in the same steps as the Expat path, so damaged data surfaces at the same
 // point; an error that a handler stops with is handed back as it is, as the Expat path does.
-//
-// What it gains, on the L board of bench/gen_boards.py (16.8 MB of sheet XML), against the Expat
-// path it replaced, side by side in one run:
-//   - callgrind: the XML layer takes 30 instructions a byte instead of 150 (Expat with its glue);
-//     a whole sheet read (inflating, tokens, rows, cell texts) 69 instead of 202; parseBOM 1.36 G
-//     instructions instead of 3.72 G;
-//   - bench_bom: parseBOM 0.51 s instead of 1.46 s; the sheet alone 4.1 times as fast;
-//   - a pro run (wirebrief -m pro bom-L.xlsx board-L.txt): 0.93 s of CPU instead of 1.51 s, the
-//     same peak memory (97 MB), the same document.
-// (Medians on a shared 2-core machine; the instruction counts do not depend on its load.)
+// A sheet takes it about three times as fast as through Expat (figures: bench/NOTES.md).
 //
 // Kept equal to Expat by the fuzz target fuzz/xml_fast_path_fuzz.cpp (every input read both
 // ways: the same events, rows or shared strings, or the same error) and the unit tests
@@ -36,9 +27,8 @@
 #include <optional>
 #include <vector>
 
-#include "readers/xlsx/read_ahead.h"
+#include "readers/xlsx/part_chunks.h"
 #include "readers/xlsx/xml_encoding.h"
-#include "readers/xlsx/xml_stretch_reader.h"
 #include "readers/xlsx/xml_subset_tokenizer.h"
 
 namespace wirebrief::xlsx {
@@ -48,8 +38,8 @@ namespace {
 // Reads one part on the fast path: `resumeAt` is set when the part is to go to Expat.
 class FastPartReader {
 public:
-    FastPartReader(XmlHandler& handler, std::string_view errorPrefix, const XmlReadingAhead& ahead)
-        : tokenizer_(handler, errorPrefix), ahead_(ahead) {}
+    FastPartReader(XmlHandler& handler, std::string_view errorPrefix, const SheetReading& reading)
+        : tokenizer_(handler, errorPrefix), reading_(reading) {}
 
     Status run(ZipPackage& package, const ZipEntry& entry);
 
@@ -57,94 +47,76 @@ public:
     const char* reason = "";
 
 private:
-    void giveUp(std::uint64_t at, const char* why) {
-        resumeAt = at;
+    // Tokenizes the bytes at hand, then the next chunk after what they left, until the outcome.
+    Status readFrom(PartChunks& chunks, std::size_t start, std::size_t have);
+    // What the tokenizer's state after a read means: nothing while it reads on, or the outcome.
+    std::optional<Status> outcome(PartChunks& chunks, std::size_t carried);
+    Status giveUp(const char* why) {
+        resumeAt = tokenizer_.offset();
         reason = why;
+        return success();
     }
 
     XmlSubsetTokenizer tokenizer_;
-    XmlReadingAhead ahead_;
+    const SheetReading reading_;
     std::vector<char> buffer_;
 };
 
 Status FastPartReader::run(ZipPackage& package, const ZipEntry& entry) {
     auto opened = package.openEntry(entry);
     if (!opened) return fail(opened.error());
-    ZipEntryReader& input = *opened.value();
+    PartChunks chunks(*opened.value(), kXmlChunkBytes, reading_.inflateAhead);
 
     // The same reads as the Expat path: at least the declaration, then a chunk at a time.
     buffer_.resize(kXmlChunkBytes);
-    auto head = readXmlHead(input, buffer_.data());
+    auto head = chunks.readHead(buffer_.data());
     if (!head) return fail(head.error());
-    std::size_t have = head->size;
-    bool atEnd = head->atEnd;
-    if (have == 0) return success();  // an empty part
-    auto encoding = sniffXmlEncoding(std::string_view(buffer_.data(), have));
-    if (!encoding || encoding->name != "UTF-8") {
-        giveUp(0, "not UTF-8");
-        return success();
-    }
+    if (head->size == 0) return success();  // an empty part
+    auto encoding = sniffXmlEncoding(std::string_view(buffer_.data(), head->size));
+    if (!encoding || encoding->name != "UTF-8") return giveUp("not UTF-8");
+    return readFrom(chunks, encoding->bomLength, head->size);
+}
 
-    // The rest a chunk at a time, inflated ahead on a thread of its own.
-    ReadAhead chunks(input, kXmlChunkBytes);
-    std::size_t start = encoding->bomLength;
+Status FastPartReader::readFrom(PartChunks& chunks, std::size_t start, std::size_t have) {
     for (;;) {
-        start += tokenizer_.read(buffer_.data() + start, have - start, atEnd);
-        switch (tokenizer_.state()) {
-        case XmlSubsetTokenizer::State::GivingUp:
-            giveUp(tokenizer_.offset(), tokenizer_.reason());
-            return success();
-        case XmlSubsetTokenizer::State::Stopped:
-            if (tokenizer_.error()) return fail(*tokenizer_.error());
-            // As on the Expat path, the rest is inflated and thrown away, so that its data is
-            // checked.
-            while (!atEnd) {
-                auto got = chunks.read(buffer_.data());
-                if (!got) return fail(got.error());
-                atEnd = got.value() == 0;
-            }
-            return success();
-        case XmlSubsetTokenizer::State::Finished:
-            return success();
-        case XmlSubsetTokenizer::State::Reading:
-            break;
-        }
-        if (ahead_.stretches != nullptr && !atEnd && ahead_.stretches->ready()) {
-            XmlStretchReader stretches(tokenizer_, chunks, ahead_);
-            if (stretches.started()) {
-                Status read = stretches.run(std::string_view(buffer_.data() + start, have - start));
-                if (stretches.resumeAt) giveUp(*stretches.resumeAt, stretches.reason);
-                return read;
-            }
-            ahead_.stretches = nullptr;  // no second thread: in place
-        }
-        std::size_t carry = have - start;
-        if (carry > kMaxXmlTokenBytes) {
-            giveUp(tokenizer_.offset(), "a long token");
-            return success();
-        }
+        start += tokenizer_.read(buffer_.data() + start, have - start, chunks.finished());
+        const std::size_t carry = have - start;
+        if (std::optional<Status> done = outcome(chunks, carry)) return *done;
         std::memmove(buffer_.data(), buffer_.data() + start, carry);
         if (buffer_.size() < carry + kXmlChunkBytes) buffer_.resize(carry + kXmlChunkBytes);
-        auto got = chunks.read(buffer_.data() + carry);
-        if (!got) {
-            // Expat may meet damage in the markup before this point: it decides which error
-            // comes first.
-            giveUp(tokenizer_.offset(), "an archive read that failed");
-            return success();
-        }
+        Result<std::size_t> got = chunks.read(buffer_.data() + carry);
+        // Expat may meet damage in the markup before a failed read: it decides which error
+        // comes first.
+        if (!got) return giveUp("an archive read that failed");
         have = carry + got.value();
-        atEnd = got.value() == 0;
         start = 0;
     }
+}
+
+std::optional<Status> FastPartReader::outcome(PartChunks& chunks, std::size_t carried) {
+    switch (tokenizer_.state()) {
+    case XmlSubsetTokenizer::State::GivingUp:
+        return giveUp(tokenizer_.reason());
+    case XmlSubsetTokenizer::State::Stopped:
+        if (tokenizer_.error()) return fail(*tokenizer_.error());
+        // As on the Expat path, the rest is inflated and thrown away, so that its data is checked.
+        return chunks.drain();
+    case XmlSubsetTokenizer::State::Finished:
+        return success();
+    case XmlSubsetTokenizer::State::Reading:
+        break;
+    }
+    if (carried > kMaxXmlTokenBytes) return giveUp("a long token");
+    return std::nullopt;
 }
 
 }  // namespace
 
 Status parseXmlPartFast(ZipPackage& package, const ZipEntry& entry, XmlHandler& handler,
-                        std::string_view xmlErrorPrefix, XmlFastPathTrace* trace, const XmlReadingAhead& ahead) {
+                        std::string_view xmlErrorPrefix, XmlFastPathTrace* trace, const SheetReading& reading) {
     std::optional<std::uint64_t> resumeAt;
     try {
-        FastPartReader reader(handler, xmlErrorPrefix, ahead);
+        FastPartReader reader(handler, xmlErrorPrefix, reading);
         Status read = reader.run(package, entry);
         if (!read || !reader.resumeAt) return read;
         resumeAt = reader.resumeAt;
@@ -161,8 +133,8 @@ Status parseXmlPartFast(ZipPackage& package, const ZipEntry& entry, XmlHandler& 
 }
 
 Status parseXmlPartWith(XmlReader reader, ZipPackage& package, const ZipEntry& entry, XmlHandler& handler,
-                        std::string_view xmlErrorPrefix, const XmlReadingAhead& ahead) {
-    return reader == XmlReader::FastPath ? parseXmlPartFast(package, entry, handler, xmlErrorPrefix, nullptr, ahead)
+                        std::string_view xmlErrorPrefix, const SheetReading& reading) {
+    return reader == XmlReader::FastPath ? parseXmlPartFast(package, entry, handler, xmlErrorPrefix, nullptr, reading)
                                          : parseXmlPart(package, entry, handler, xmlErrorPrefix);
 }
 

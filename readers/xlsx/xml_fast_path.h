@@ -4,13 +4,13 @@
 // the same handlers as Expat (xml_stream.h) does. Expat stays the reference: the fast path
 // gives a part to it whenever it meets anything outside its subset or not well-formed, and
 // every error about the markup is Expat's. See xml_fast_path.cpp for what the subset is and
-// what it gains.
+// which tests keep it equal to Expat.
 
 #include <cstdint>
 #include <string_view>
 
 #include "readers/xlsx/xml_stream.h"
-#include "readers/xlsx/xml_stretches.h"
+#include "readers/xlsx/sheet_reading.h"
 #include "readers/xlsx/zip_package.h"
 #include "base/result.h"
 
@@ -31,13 +31,13 @@ struct XmlFastPathTrace {
 
 // Parses one part with the same result as parseXmlPart: the same events in the same order
 // (a text may come in other pieces), the same errors.
-// `ahead`: where the handler offers it, the part is read on two threads (xml_stretches.h).
+// `reading`: whether the part's data is inflated ahead beside the reading (sheet_reading.h).
 Status parseXmlPartFast(ZipPackage& package, const ZipEntry& entry, XmlHandler& handler,
                         std::string_view xmlErrorPrefix = {}, XmlFastPathTrace* trace = nullptr,
-                        const XmlReadingAhead& ahead = {});
+                        const SheetReading& reading = {});
 
 // parseXmlPartFast or parseXmlPart.
 Status parseXmlPartWith(XmlReader reader, ZipPackage& package, const ZipEntry& entry, XmlHandler& handler,
-                        std::string_view xmlErrorPrefix = {}, const XmlReadingAhead& ahead = {});
+                        std::string_view xmlErrorPrefix = {}, const SheetReading& reading = {});
 
 }  // namespace wirebrief::xlsx

@@ -13,7 +13,7 @@ constexpr std::string_view kXmlNamespaceUri = "http://www.w3.org/XML/1998/namesp
 constexpr std::string_view kXmlnsNamespaceUri = "http://www.w3.org/2000/xmlns/";
 
 // What a byte is in text or in an attribute value.
-enum ByteClass : std::uint8_t {
+enum MarkupByte : std::uint8_t {
     kPlain,      // itself
     kLess,       // "<"
     kAmpersand,  // "&": a reference
@@ -191,38 +191,6 @@ XmlSubsetTokenizer::XmlSubsetTokenizer(XmlHandler& handler, std::string_view err
     : handler_(handler), errorPrefix_(errorPrefix) {
     bindings_.push_back(Binding{"xml", std::string(kXmlNamespaceUri), XmlNamespace::Other, 0});
     attach(handler_, this);
-}
-
-XmlSubsetTokenizer::XmlSubsetTokenizer(XmlHandler& handler, std::string_view errorPrefix,
-                                       const XmlSubsetTokenizer& outer, std::size_t depth)
-    : handler_(handler), errorPrefix_(errorPrefix), where_(Where::Content), line_(0), depth_(depth), floor_(depth) {
-    for (const Binding& binding : outer.bindings_) {
-        if (binding.depth <= depth) bindings_.push_back(binding);
-    }
-    refreshDefault();
-    names_.assign(outer.names_, 0, outer.open_[depth - 1].nameEnd);
-    std::copy(outer.open_.begin(), outer.open_.begin() + static_cast<std::ptrdiff_t>(depth), open_.begin());
-    attach(handler_, this);
-}
-
-bool XmlSubsetTokenizer::sameState(const XmlSubsetTokenizer& other) const {
-    if (state_ != State::Reading || other.state_ != State::Reading || where_ != other.where_ ||
-        depth_ != other.depth_ || names_ != other.names_ || defaultNs_ != other.defaultNs_ ||
-        bindings_.size() != other.bindings_.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < depth_; ++i) {
-        const OpenElement &a = open_[i], &b = other.open_[i];
-        if (a.nameStart != b.nameStart || a.nameEnd != b.nameEnd || a.prefixLength != b.prefixLength || a.ns != b.ns ||
-            a.declares != b.declares) {
-            return false;
-        }
-    }
-    for (std::size_t i = 0; i < bindings_.size(); ++i) {
-        const Binding &a = bindings_[i], &b = other.bindings_[i];
-        if (a.prefix != b.prefix || a.uri != b.uri || a.ns != b.ns || a.depth != b.depth) return false;
-    }
-    return true;
 }
 
 const char* XmlSubsetTokenizer::skipMoreSpace(const char* p, const char* end, unsigned long& lines) {
@@ -407,12 +375,28 @@ XmlSubsetTokenizer::Step XmlSubsetTokenizer::readText(const char* p, const char*
     const char* at = p;
     unsigned long lines = 0;
     bool decode = false;
+    if (Step step = scanText(end, final, at, lines, decode); step != Step::Done) return step;
+    if (static_cast<std::size_t>(at - p) > kMaxXmlTokenBytes) return refuse("a long text");
+    std::string_view text(p, static_cast<std::size_t>(at - p));
+    if (decode) {
+        decoded_.clear();
+        appendDecoded(p, at, false, decoded_);
+        text = decoded_;
+    }
+    next = at;
+    handler_.characters(text);  // at the line where the text begins, as Expat counts
+    line_ += lines;
+    return Step::Done;
+}
+
+inline XmlSubsetTokenizer::Step XmlSubsetTokenizer::scanText(const char* end, bool final, const char*& at,
+                                                             unsigned long& lines, bool& decode) {
     for (;;) {
         while (at < end && kTextBytes[byteAt(at)] == kPlain) ++at;
         if (at == end) return final ? refuse("text after the last tag") : Step::More;
         switch (kTextBytes[byteAt(at)]) {
         case kLess:
-            break;
+            return Step::Done;
         case kAmpersand: {
             char32_t character = 0;
             int length = referenceLength(at, end, character);
@@ -451,212 +435,224 @@ XmlSubsetTokenizer::Step XmlSubsetTokenizer::readText(const char* p, const char*
         default:
             return refuse("a control character");
         }
-        break;  // at "<"
     }
-    if (static_cast<std::size_t>(at - p) > kMaxXmlTokenBytes) return refuse("a long text");
-    std::string_view text(p, static_cast<std::size_t>(at - p));
-    if (decode) {
-        decoded_.clear();
-        appendDecoded(p, at, false, decoded_);
-        text = decoded_;
-    }
-    next = at;
-    handler_.characters(text);  // at the line where the text begins, as Expat counts
-    line_ += lines;
-    return Step::Done;
 }
 
 XmlSubsetTokenizer::Step XmlSubsetTokenizer::readStartTag(const char* p, const char* end, const char*& next) {
     if (depth_ == kMaxXmlDepth) return refuse("deep nesting");
-    unsigned long lines = 0;
-    bool more = false;
-    std::size_t prefixLength = 0;
-    const char* at = readName(p + 1, end, prefixLength, more);
-    if (at == nullptr) return more ? Step::More : refuse("a name outside the subset");
-    std::string_view name(p + 1, static_cast<std::size_t>(at - p - 1));
+    StartTag tag;
+    const char* at = nullptr;
+    if (Step step = scanStartTag(p, end, tag, at); step != Step::Done) return step;
+    if (static_cast<std::size_t>(at - p) > kMaxXmlTokenBytes) return refuse("a long tag");
+    if (tag.alike && hasDuplicateName(tag.count)) return refuse("a duplicate attribute");
 
-    std::size_t count = 0;
-    bool empty = false, declares = false, decode = false, prefixed = false, alike = false;
-    std::uint64_t initials = 0;
+    // The tag is whole. Values that need it are decoded into one buffer that does not move, as
+    // decoding never lengthens a value.
+    if (tag.decode) {
+        decoded_.clear();
+        decoded_.reserve(static_cast<std::size_t>(at - p));
+    }
+    // Namespace declarations first: they hold for the element's own name and attributes. The
+    // tokenizer is done with the part once it refuses, so a refusal leaves them as they are.
+    if (tag.declares && bindNamespaces(tag.count) == Step::Refused) return Step::Refused;
+    bool bound = false;
+    const XmlNamespace ns = elementNamespace(tag.name.substr(0, tag.prefixLength), bound);
+    if (!bound) return refuse("an unbound prefix");
+    // In the common case the attributes are as written: no namespace, nothing to decode.
+    XmlAttributes attributes(written_.data(), tag.count);
+    if (tag.declares || tag.prefixed || tag.decode) {
+        std::size_t kept = 0;
+        if (resolveAttributes(tag.count, kept) == Step::Refused) return Step::Refused;
+        attributes = XmlAttributes(resolved_.data(), kept);
+    }
+    next = at;
+    openElement(tag, ns, attributes);
+    return Step::Done;
+}
+
+inline XmlSubsetTokenizer::Step XmlSubsetTokenizer::scanStartTag(const char* p, const char* end, StartTag& tag,
+                                                                 const char*& at) {
+    bool more = false;
+    at = readName(p + 1, end, tag.prefixLength, more);
+    if (at == nullptr) return more ? Step::More : refuse("a name outside the subset");
+    tag.name = std::string_view(p + 1, static_cast<std::size_t>(at - p - 1));
     for (;;) {
         const char* before = at;
-        at = skipSpace(at, end, lines);
+        at = skipSpace(at, end, tag.lines);
         if (at == end) return Step::More;
         if (*at == '>') {
             ++at;
-            break;
+            return Step::Done;
         }
         if (*at == '/') {
             if (at + 1 == end) return Step::More;
             if (at[1] != '>') return refuse("a malformed tag");
             at += 2;
-            empty = true;
-            break;
+            tag.empty = true;
+            return Step::Done;
         }
-        if (at == before || count == kMaxXmlAttributes) return refuse("a malformed tag or many attributes");
-        XmlAttribute& attribute = written_[count];
-        AttributeNotes& note = notes_[count];
-        const char* nameStart = at;
-        at = readName(at, end, note.prefixLength, more);
-        if (at == nullptr) return more ? Step::More : refuse("a name outside the subset");
-        attribute.name = XmlName{XmlNamespace::None, std::string_view(nameStart, static_cast<std::size_t>(at - nameStart))};
-        if (*at != '=') {
-            at = skipSpace(at, end, lines);
-            if (at == end) return Step::More;
-            if (*at != '=') return refuse("a malformed attribute");
-        }
-        ++at;
-        if (at < end && *at != '"' && *at != '\'') at = skipSpace(at, end, lines);
+        if (at == before || tag.count == kMaxXmlAttributes) return refuse("a malformed tag or many attributes");
+        if (Step step = scanAttribute(end, tag, at); step != Step::Done) return step;
+    }
+}
+
+inline XmlSubsetTokenizer::Step XmlSubsetTokenizer::scanAttribute(const char* end, StartTag& tag, const char*& at) {
+    XmlAttribute& attribute = written_[tag.count];
+    AttributeNotes& note = notes_[tag.count];
+    const char* nameStart = at;
+    bool more = false;
+    at = readName(at, end, note.prefixLength, more);
+    if (at == nullptr) return more ? Step::More : refuse("a name outside the subset");
+    attribute.name = XmlName{XmlNamespace::None, std::string_view(nameStart, static_cast<std::size_t>(at - nameStart))};
+    if (*at != '=') {
+        at = skipSpace(at, end, tag.lines);
         if (at == end) return Step::More;
-        if (*at != '"' && *at != '\'') return refuse("a malformed attribute");
-        const char quote = *at++;
-        const char* value = at;
-        note.decode = false;
-        for (;;) {
-            while (at < end && kValueBytes[byteAt(at)] == kPlain) ++at;
-            if (at == end) return Step::More;
-            std::uint8_t kind = kValueBytes[byteAt(at)];
-            if (kind == kQuote) {
-                if (*at == quote) break;
-                ++at;
-            } else if (kind == kAmpersand) {
-                char32_t character = 0;
-                int length = referenceLength(at, end, character);
-                if (length < 0) return Step::More;
-                if (length == 0) return refuse("an entity reference outside the predefined five");
-                note.decode = true;
-                at += length;
-            } else if (kind == kSpace || kind == kLineFeed) {
-                note.decode = true;
-                if (kind == kLineFeed) ++lines;
-                ++at;
-            } else if (kind == kReturn) {
-                if (at + 1 == end) return Step::More;
-                note.decode = true;
-                ++lines;
-                at += at[1] == '\n' ? 2 : 1;
-            } else if (kind == kMultibyte) {
-                int length = multibyteLength(at, end);
-                if (length < 0) return Step::More;
-                if (length == 0) return refuse("a byte that is no character");
-                at += length;
-            } else {
-                return refuse(kind == kLess ? "\"<\" in an attribute value" : "a control character");
-            }
-        }
-        attribute.value = std::string_view(value, static_cast<std::size_t>(at - value));
-        ++at;  // the closing quote
-        std::string_view qualified = attribute.name.local;
-        note.declaration = qualified.size() >= 5 && qualified[0] == 'x' &&
-                           (qualified == "xmlns" || (note.prefixLength == 5 && qualified.compare(0, 5, "xmlns") == 0));
-        declares = declares || note.declaration;
-        decode = decode || note.decode;
-        prefixed = prefixed || note.prefixLength != 0;
-        // Names that begin alike are compared whole below.
-        std::uint64_t bit = std::uint64_t{1} << (byteAt(nameStart) & 63);
-        alike = alike || (initials & bit) != 0;
-        initials |= bit;
-        ++count;
+        if (*at != '=') return refuse("a malformed attribute");
     }
-    if (static_cast<std::size_t>(at - p) > kMaxXmlTokenBytes) return refuse("a long tag");
-    for (std::size_t i = 1; alike && i < count; ++i) {
+    ++at;
+    if (at < end && *at != '"' && *at != '\'') at = skipSpace(at, end, tag.lines);
+    if (at == end) return Step::More;
+    if (*at != '"' && *at != '\'') return refuse("a malformed attribute");
+    const char quote = *at++;
+    const char* value = at;
+    if (Step step = scanValue(end, quote, note, tag.lines, at); step != Step::Done) return step;
+    attribute.value = std::string_view(value, static_cast<std::size_t>(at - value));
+    ++at;  // the closing quote
+    const std::string_view qualified = attribute.name.local;
+    note.declaration = qualified.size() >= 5 && qualified[0] == 'x' &&
+                       (qualified == "xmlns" || (note.prefixLength == 5 && qualified.compare(0, 5, "xmlns") == 0));
+    tag.declares = tag.declares || note.declaration;
+    tag.decode = tag.decode || note.decode;
+    tag.prefixed = tag.prefixed || note.prefixLength != 0;
+    // Names that begin alike are compared whole (hasDuplicateName).
+    const std::uint64_t bit = std::uint64_t{1} << (byteAt(nameStart) & 63);
+    tag.alike = tag.alike || (tag.initials & bit) != 0;
+    tag.initials |= bit;
+    ++tag.count;
+    return Step::Done;
+}
+
+inline XmlSubsetTokenizer::Step XmlSubsetTokenizer::scanValue(const char* end, char quote, AttributeNotes& note,
+                                                              unsigned long& lines, const char*& at) {
+    note.decode = false;
+    for (;;) {
+        while (at < end && kValueBytes[byteAt(at)] == kPlain) ++at;
+        if (at == end) return Step::More;
+        const std::uint8_t kind = kValueBytes[byteAt(at)];
+        if (kind == kQuote) {
+            if (*at == quote) return Step::Done;
+            ++at;
+        } else if (kind == kAmpersand) {
+            char32_t character = 0;
+            const int length = referenceLength(at, end, character);
+            if (length < 0) return Step::More;
+            if (length == 0) return refuse("an entity reference outside the predefined five");
+            note.decode = true;
+            at += length;
+        } else if (kind == kSpace || kind == kLineFeed) {
+            note.decode = true;
+            if (kind == kLineFeed) ++lines;
+            ++at;
+        } else if (kind == kReturn) {
+            if (at + 1 == end) return Step::More;
+            note.decode = true;
+            ++lines;
+            at += at[1] == '\n' ? 2 : 1;
+        } else if (kind == kMultibyte) {
+            const int length = multibyteLength(at, end);
+            if (length < 0) return Step::More;
+            if (length == 0) return refuse("a byte that is no character");
+            at += length;
+        } else {
+            return refuse(kind == kLess ? "\"<\" in an attribute value" : "a control character");
+        }
+    }
+}
+
+bool XmlSubsetTokenizer::hasDuplicateName(std::size_t count) const {
+    for (std::size_t i = 1; i < count; ++i) {
         for (std::size_t j = 0; j < i; ++j) {
-            if (written_[j].name.local == written_[i].name.local) return refuse("a duplicate attribute");
+            if (written_[j].name.local == written_[i].name.local) return true;
         }
     }
+    return false;
+}
 
-    // The tag is whole. Values that need it are decoded into one buffer that does not move, as
-    // decoding never lengthens a value.
-    if (decode) {
-        decoded_.clear();
-        decoded_.reserve(static_cast<std::size_t>(at - p));
-    }
-    auto valueOf = [&](std::size_t i) {
-        if (!notes_[i].decode) return written_[i].value;
-        std::string_view value = written_[i].value;
-        std::size_t start = decoded_.size();
-        appendDecoded(value.data(), value.data() + value.size(), true, decoded_);
-        return std::string_view(decoded_).substr(start);
-    };
+std::string_view XmlSubsetTokenizer::attributeValue(std::size_t i) {
+    if (!notes_[i].decode) return written_[i].value;
+    const std::string_view value = written_[i].value;
+    const std::size_t start = decoded_.size();
+    appendDecoded(value.data(), value.data() + value.size(), true, decoded_);
+    return std::string_view(decoded_).substr(start);
+}
 
-    // Namespace declarations first: they hold for the element's own name and attributes. The
-    // tokenizer is done with the part once it refuses, so a refusal leaves them as they are.
+XmlSubsetTokenizer::Step XmlSubsetTokenizer::bindNamespaces(std::size_t count) {
     const unsigned depth = static_cast<unsigned>(depth_) + 1;
-    if (declares) {
-        for (std::size_t i = 0; i < count; ++i) {
-            if (!notes_[i].declaration) continue;
-            std::size_t declaredAt = notes_[i].prefixLength;  // "xmlns:" before a declared prefix
-            std::string_view declared = declaredAt == 0 ? std::string_view() : written_[i].name.local.substr(declaredAt + 1);
-            std::string_view uri = valueOf(i);
-            if (declared == "xml" || declared == "xmlns" || (declaredAt != 0 && uri.empty()) ||
-                uri == kXmlNamespaceUri || uri == kXmlnsNamespaceUri) {
-                return refuse("a reserved or empty namespace binding");
-            }
-            bindings_.push_back(Binding{std::string(declared), std::string(uri),
-                                        uri.empty() ? XmlNamespace::None : classifyNamespace(uri), depth});
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!notes_[i].declaration) continue;
+        const std::size_t declaredAt = notes_[i].prefixLength;  // "xmlns:" before a declared prefix
+        const std::string_view declared =
+            declaredAt == 0 ? std::string_view() : written_[i].name.local.substr(declaredAt + 1);
+        const std::string_view uri = attributeValue(i);
+        if (declared == "xml" || declared == "xmlns" || (declaredAt != 0 && uri.empty()) ||
+            uri == kXmlNamespaceUri || uri == kXmlnsNamespaceUri) {
+            return refuse("a reserved or empty namespace binding");
         }
-        refreshDefault();
+        bindings_.push_back(Binding{std::string(declared), std::string(uri),
+                                    uri.empty() ? XmlNamespace::None : classifyNamespace(uri), depth});
     }
+    refreshDefault();
+    return Step::Done;
+}
 
-    bool bound = false;
-    XmlNamespace ns = elementNamespace(name.substr(0, prefixLength), bound);
-    if (!bound) return refuse("an unbound prefix");
-
-    // In the common case the attributes are as written: no namespace, nothing to decode.
-    const XmlAttribute* attributes = written_.data();
-    std::size_t kept = count;
-    if (declares || prefixed || decode) {
-        attributes = resolved_.data();
-        kept = 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            if (notes_[i].declaration) continue;
-            std::string_view qualified = written_[i].name.local;
-            std::size_t attributePrefix = notes_[i].prefixLength;
-            XmlAttribute& out = resolved_[kept++];
-            if (attributePrefix == 0) {
-                out.name = XmlName{XmlNamespace::None, qualified};
-            } else {
-                const Binding* binding = lookUp(qualified.substr(0, attributePrefix));
-                if (binding == nullptr) return refuse("an unbound prefix");
-                std::string_view local = qualified.substr(attributePrefix + 1);
-                // Two prefixes of one namespace name make the same attribute.
-                for (std::size_t j = 0; j < i; ++j) {
-                    std::string_view other = written_[j].name.local;
-                    std::size_t otherPrefix = notes_[j].prefixLength;
-                    if (otherPrefix == 0 || notes_[j].declaration || other.substr(otherPrefix + 1) != local) continue;
-                    if (lookUp(other.substr(0, otherPrefix))->uri == binding->uri) return refuse("a duplicate attribute");
-                }
-                out.name = XmlName{binding->ns, local};
+XmlSubsetTokenizer::Step XmlSubsetTokenizer::resolveAttributes(std::size_t count, std::size_t& kept) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (notes_[i].declaration) continue;
+        const std::string_view qualified = written_[i].name.local;
+        const std::size_t attributePrefix = notes_[i].prefixLength;
+        XmlAttribute& out = resolved_[kept++];
+        if (attributePrefix == 0) {
+            out.name = XmlName{XmlNamespace::None, qualified};
+        } else {
+            const Binding* binding = lookUp(qualified.substr(0, attributePrefix));
+            if (binding == nullptr) return refuse("an unbound prefix");
+            const std::string_view local = qualified.substr(attributePrefix + 1);
+            // Two prefixes of one namespace name make the same attribute.
+            for (std::size_t j = 0; j < i; ++j) {
+                const std::string_view other = written_[j].name.local;
+                const std::size_t otherPrefix = notes_[j].prefixLength;
+                if (otherPrefix == 0 || notes_[j].declaration || other.substr(otherPrefix + 1) != local) continue;
+                if (lookUp(other.substr(0, otherPrefix))->uri == binding->uri) return refuse("a duplicate attribute");
             }
-            out.value = valueOf(i);
+            out.name = XmlName{binding->ns, local};
         }
-    }
-
-    next = at;
-    OpenElement open;
-    open.nameStart = static_cast<std::uint32_t>(names_.size());
-    names_.append(name);
-    open.nameEnd = static_cast<std::uint32_t>(names_.size());
-    open.prefixLength = static_cast<std::uint32_t>(prefixLength);
-    open.ns = ns;
-    open.declares = declares;
-    open_[depth_++] = open;
-    where_ = Where::Content;
-    const std::size_t skip = prefixLength == 0 ? 0 : prefixLength + 1;
-    handler_.startElement(XmlName{ns, std::string_view(name.data() + skip, name.size() - skip)},
-                          XmlAttributes(attributes, kept));
-    // Expat places the end of an empty element at the end of its tag.
-    line_ += lines;
-    if (empty && state_ == State::Reading) {
-        closeElement();
-        if (depth_ == 0) where_ = Where::Epilog;
+        out.value = attributeValue(i);
     }
     return Step::Done;
 }
 
+void XmlSubsetTokenizer::openElement(const StartTag& tag, XmlNamespace ns, const XmlAttributes& attributes) {
+    OpenElement open;
+    open.nameStart = static_cast<std::uint32_t>(names_.size());
+    names_.append(tag.name);
+    open.nameEnd = static_cast<std::uint32_t>(names_.size());
+    open.prefixLength = static_cast<std::uint32_t>(tag.prefixLength);
+    open.ns = ns;
+    open.declares = tag.declares;
+    open_[depth_++] = open;
+    where_ = Where::Content;
+    const std::size_t skip = tag.prefixLength == 0 ? 0 : tag.prefixLength + 1;
+    handler_.startElement(XmlName{ns, tag.name.substr(skip)}, attributes);
+    // Expat places the end of an empty element at the end of its tag.
+    line_ += tag.lines;
+    if (tag.empty && state_ == State::Reading) {
+        closeElement();
+        if (depth_ == 0) where_ = Where::Epilog;
+    }
+}
+
 XmlSubsetTokenizer::Step XmlSubsetTokenizer::readEndTag(const char* p, const char* end, const char*& next) {
     // The name must be the open element's, as written; what follows it must end the tag.
-    if (depth_ == floor_) return refuse("the end of a stretch's parent");
     const OpenElement& open = open_[depth_ - 1];
     std::string_view name(names_.data() + open.nameStart, open.nameEnd - open.nameStart);
     const char* at = p + 2;

@@ -40,11 +40,6 @@ public:
     // Hands the events to `handler` until it is destroyed; `errorPrefix` goes before the
     // handler's syntaxError texts.
     XmlSubsetTokenizer(XmlHandler& handler, std::string_view errorPrefix);
-    // The same for a stretch of `outer`'s part that begins between two child elements of the
-    // element open at `depth` (1 for the root): in `outer`'s state down to that element, which
-    // the stretch may not close (it gives up there). Its lines count from 0.
-    XmlSubsetTokenizer(XmlHandler& handler, std::string_view errorPrefix, const XmlSubsetTokenizer& outer,
-                       std::size_t depth);
     ~XmlSubsetTokenizer() override { attach(handler_, nullptr); }
     XmlSubsetTokenizer(const XmlSubsetTokenizer&) = delete;
     XmlSubsetTokenizer& operator=(const XmlSubsetTokenizer&) = delete;
@@ -67,15 +62,6 @@ public:
         if (state_ == State::Stopped) return;
         state_ = State::Stopped;
         error_ = std::move(error);
-    }
-
-    // Whether the two stand at the same point of a part's markup: reading, with the same open
-    // elements and namespace bindings.
-    bool sameState(const XmlSubsetTokenizer& other) const;
-    // Moves on past a stretch that `stretch` read (all of its bytes) in this tokenizer's place.
-    void passOver(const XmlSubsetTokenizer& stretch) {
-        offset_ += stretch.offset_;
-        line_ += stretch.line_;
     }
 
     std::string syntaxError(std::string_view reason) const override {
@@ -122,7 +108,31 @@ private:
     Step readDeclaration(const char* p, const char* end, const char*& next);
     Step readContent(const char* p, const char* end, bool final, const char*& next);
     Step readText(const char* p, const char* end, bool final, const char*& next);
+    // Moves `at` to the "<" that ends a text, counting its lines and noting whether it needs decoding.
+    Step scanText(const char* end, bool final, const char*& at, unsigned long& lines, bool& decode);
+    // A start tag: scanned whole first (its name, its attributes as written, with notes), then
+    // checked, its namespaces bound and its attributes resolved, then handed on.
+    struct StartTag {
+        std::string_view name;          // qualified
+        std::size_t prefixLength = 0;   // 0: no prefix
+        std::size_t count = 0;          // attributes in written_ and notes_
+        bool empty = false;             // "/>"
+        bool declares = false, decode = false, prefixed = false;  // any of the attributes
+        bool alike = false;             // two attribute names begin with the same byte (mod 64)
+        std::uint64_t initials = 0;     // the attribute names' first bytes, a bit each (mod 64)
+        unsigned long lines = 0;        // line ends inside the tag
+    };
     Step readStartTag(const char* p, const char* end, const char*& next);
+    Step scanStartTag(const char* p, const char* end, StartTag& tag, const char*& at);
+    Step scanAttribute(const char* end, StartTag& tag, const char*& at);
+    Step scanValue(const char* end, char quote, AttributeNotes& note, unsigned long& lines, const char*& at);
+    bool hasDuplicateName(std::size_t count) const;
+    // Attribute i's value, decoded into decoded_ when it needs it.
+    std::string_view attributeValue(std::size_t i);
+    Step bindNamespaces(std::size_t count);
+    // The attributes but the declarations, in resolved_, each name in its namespace.
+    Step resolveAttributes(std::size_t count, std::size_t& kept);
+    void openElement(const StartTag& tag, XmlNamespace ns, const XmlAttributes& attributes);
     Step readEndTag(const char* p, const char* end, const char*& next);
     void giveUp(const char* reason) {
         state_ = State::GivingUp;
@@ -187,7 +197,6 @@ private:
     std::string names_;  // the qualified names of the open elements, one after another
     std::array<OpenElement, kMaxXmlDepth> open_;  // the first depth_ of them
     std::size_t depth_ = 0;
-    std::size_t floor_ = 0;  // a stretch's parent element, which it may not close
 
     // A start tag's attributes as written (each name qualified, without a namespace), with notes;
     // and, when some of them need it, as resolved.

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "readers/xlsx/quoted.h"
+#include "base/quoted.h"
 
 namespace wirebrief::xlsx {
 
@@ -109,17 +109,16 @@ ZipPackage::ZipPackage(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 ZipPackage::~ZipPackage() = default;
 
-Result<std::unique_ptr<ZipPackage>> ZipPackage::open(std::string_view data) {
-    // The shortest archive is its 22-byte end record; libzip would take an empty file for a new,
-    // empty archive.
-    if (data.size() < 22) return fail(kNotZip);
+namespace {
 
-    auto impl = std::make_unique<Impl>();
+// The archive over the bytes, through libzip.
+Result<std::unique_ptr<ZipPackage::Impl>> openArchive(std::string_view data) {
+    auto impl = std::make_unique<ZipPackage::Impl>();
     impl->data = data;
     zip_error_init(&impl->error);
     zip_error_t openError;
     zip_error_init(&openError);
-    zip_source_t* source = zip_source_function_create(&Impl::callback, impl.get(), &openError);
+    zip_source_t* source = zip_source_function_create(&ZipPackage::Impl::callback, impl.get(), &openError);
     if (source == nullptr) {
         zip_error_fini(&openError);
         return fail(kOutOfMemory);  // the only way to fail for a source of memory
@@ -131,13 +130,14 @@ Result<std::unique_ptr<ZipPackage>> ZipPackage::open(std::string_view data) {
         zip_source_free(source);
         return fail(outOfMemory ? kOutOfMemory : kNotZip);
     }
+    return impl;
+}
 
-    // Names are taken as stored, byte for byte, to compare with the targets in the XML parts.
-    std::unique_ptr<ZipPackage> package(new ZipPackage(std::move(impl)));
-    zip_t* archive = package->impl_->archive;
+// Every entry's name, size and method, their sizes summed in archive order against the limit
+// before anything is inflated.
+Result<std::vector<zip_stat_t>> statEntries(zip_t* archive) {
     zip_int64_t count = zip_get_num_entries(archive, 0);
     if (count < 0) return fail(kNotZip);
-
     std::vector<zip_stat_t> stats(static_cast<std::size_t>(count));
     std::uint64_t total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -147,27 +147,16 @@ Result<std::unique_ptr<ZipPackage>> ZipPackage::open(std::string_view data) {
                 (ZIP_STAT_NAME | ZIP_STAT_SIZE | ZIP_STAT_COMP_METHOD)) {
             return fail(kNotZip);
         }
-        // Summed in archive order against the limit, before anything is inflated.
         if (stat.size > kUnzipSizeLimit - total) {
             return fail("unzip size exceeds the " + std::to_string(kUnzipSizeLimit) + " bytes limit");
         }
         total += stat.size;
     }
+    return stats;
+}
 
-    package->entries_.reserve(stats.size());
-    for (std::size_t i = 0; i < stats.size(); ++i) {
-        const zip_stat_t& stat = stats[i];
-        ZipEntry entry;
-        entry.name = stat.name;
-        std::replace(entry.name.begin(), entry.name.end(), '\\', '/');
-        entry.size = stat.size;
-        entry.index = i;
-        // Two entries of one name would let two readers of the same file see different parts.
-        if (!package->byName_.emplace(lookupKey(entry.name), i).second) {
-            return fail("zip: the package holds two entries named " + quoted(entry.name));
-        }
-        package->entries_.push_back(std::move(entry));
-    }
+// Only stored and deflated entries, none encrypted.
+Status checkMethods(const std::vector<zip_stat_t>& stats) {
     for (const zip_stat_t& stat : stats) {
         if (stat.comp_method != ZIP_CM_STORE && stat.comp_method != ZIP_CM_DEFLATE) {
             return fail("zip: unsupported compression algorithm");
@@ -176,6 +165,44 @@ Result<std::unique_ptr<ZipPackage>> ZipPackage::open(std::string_view data) {
             return fail("zip: entry " + quoted(stat.name) + " is encrypted");
         }
     }
+    return success();
+}
+
+// The entries, each named as stored, byte for byte, to compare with the targets in the XML parts.
+Status listEntries(const std::vector<zip_stat_t>& stats, std::vector<ZipEntry>& entries,
+                   std::unordered_map<std::string, std::size_t>& byName) {
+    entries.reserve(stats.size());
+    for (std::size_t i = 0; i < stats.size(); ++i) {
+        const zip_stat_t& stat = stats[i];
+        ZipEntry entry;
+        entry.name = stat.name;
+        std::replace(entry.name.begin(), entry.name.end(), '\\', '/');
+        entry.size = stat.size;
+        entry.index = i;
+        // Two entries of one name would let two readers of the same file see different parts.
+        if (!byName.emplace(lookupKey(entry.name), i).second) {
+            return fail("zip: the package holds two entries named " + quoted(entry.name));
+        }
+        entries.push_back(std::move(entry));
+    }
+    return success();
+}
+
+}  // namespace
+
+Result<std::unique_ptr<ZipPackage>> ZipPackage::open(std::string_view data) {
+    // The shortest archive is its 22-byte end record; libzip would take an empty file for a new,
+    // empty archive.
+    if (data.size() < 22) return fail(kNotZip);
+    auto impl = openArchive(data);
+    if (!impl) return fail(impl.error());
+    std::unique_ptr<ZipPackage> package(new ZipPackage(std::move(impl).value()));
+    auto stats = statEntries(package->impl_->archive);
+    if (!stats) return fail(stats.error());
+    Status listed = listEntries(stats.value(), package->entries_, package->byName_);
+    if (!listed) return fail(listed.error());
+    Status methods = checkMethods(stats.value());
+    if (!methods) return fail(methods.error());
     return package;
 }
 

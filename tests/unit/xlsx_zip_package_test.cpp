@@ -5,7 +5,7 @@
 #include <vector>
 #include <random>
 
-#include "readers/xlsx/read_ahead.h"
+#include "readers/xlsx/part_chunks.h"
 #include "readers/xlsx/zip_package.h"
 #include "unit/support/workbook_builder.h"
 
@@ -199,8 +199,8 @@ std::vector<std::string> chunksOf(const std::string& zip, std::size_t chunkBytes
     if (!package) return {"<" + package.error() + ">"};
     auto reader = package.value()->openEntry(package.value()->entries()[0]);
     if (!reader) return {"<" + reader.error() + ">"};
-    std::optional<ReadAhead> chunks;
-    if (ahead) chunks.emplace(*reader.value(), chunkBytes);
+    std::optional<PartChunks> chunks;
+    if (ahead) chunks.emplace(*reader.value(), chunkBytes, true);
     std::vector<std::string> out;
     std::vector<char> buffer(chunkBytes);
     for (;;) {
@@ -214,7 +214,7 @@ std::vector<std::string> chunksOf(const std::string& zip, std::size_t chunkBytes
     }
 }
 
-TEST(XlsxZipPackage, ReadAheadGivesTheChunksAndTheErrorOfReadingInPlace) {
+TEST(XlsxZipPackage, PartChunksAheadGiveTheChunksAndTheErrorOfReadingInPlace) {
     const std::string content = sampleText(3u << 20);
     struct Case {
         const char* label;
@@ -247,7 +247,7 @@ TEST(XlsxZipPackage, ReadAheadGivesTheChunksAndTheErrorOfReadingInPlace) {
     }
 }
 
-TEST(XlsxZipPackage, ReadAheadStopsWhenLeftEarly) {
+TEST(XlsxZipPackage, PartChunksAheadStopWhenLeftEarly) {
     // The reader takes one chunk and goes; the package then reads the entry again from its start.
     const std::string content = sampleText(2u << 20);
     const std::string zip = zipParts({{"a.xml", content}});
@@ -257,7 +257,7 @@ TEST(XlsxZipPackage, ReadAheadStopsWhenLeftEarly) {
     {
         auto reader = package.value()->openEntry(entry);
         ASSERT_TRUE(reader);
-        ReadAhead chunks(*reader.value(), 4096);
+        PartChunks chunks(*reader.value(), 4096, true);
         std::vector<char> buffer(4096);
         auto got = chunks.read(buffer.data());
         ASSERT_TRUE(got);

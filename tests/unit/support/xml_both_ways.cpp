@@ -98,12 +98,12 @@ std::string partEvents(XmlReader reader, ZipPackage& package, const ZipEntry& en
     return parsed ? out : out + " | " + parsed.error();
 }
 
-std::string partAsSheet(XmlReader reader, ZipPackage& package, const ZipEntry& entry, const SheetStretching& stretching) {
+std::string partAsSheet(XmlReader reader, ZipPackage& package, const ZipEntry& entry, const SheetReading& reading) {
     static const SharedStrings strings = smallTable();
     static const CellStyles styles = someStyles();
     CellTextMaker texts(strings, false);
     RowCollector collector;
-    Status read = readSheetRows(package, entry, "Sheet1", styles, texts, collector, reader, stretching);
+    Status read = readSheetRows(package, entry, "Sheet1", styles, texts, collector, reader, reading);
     if (!read) return "error: " + read.error();
     std::string out;
     for (const SheetRow& row : collector.take()) {
@@ -114,9 +114,10 @@ std::string partAsSheet(XmlReader reader, ZipPackage& package, const ZipEntry& e
     return out;
 }
 
-std::string partAsSharedStrings(XmlReader reader, ZipPackage& package, const ZipEntry& entry) {
+std::string partAsSharedStrings(XmlReader reader, ZipPackage& package, const ZipEntry& entry,
+                                const SheetReading& reading) {
     MemoryBudget budget;
-    auto strings = readSharedStrings(package, entry, budget, reader);
+    auto strings = readSharedStrings(package, entry, budget, reader, reading);
     if (!strings) return "error: " + strings.error();
     std::string out;
     for (std::size_t i = 0; i < strings->size(); ++i) out += "[" + std::string(strings->at(i)) + "]";
@@ -150,12 +151,16 @@ std::optional<std::string> fastPathDifference(const std::string& archive, StopPl
     }
     const std::string rows = partAsSheet(XmlReader::Expat, package, entry);
     if (auto difference = compare("rows", rows, partAsSheet(XmlReader::FastPath, package, entry))) return difference;
-    if (auto difference = compare("rows in stretches", rows,
-                                  partAsSheet(XmlReader::FastPath, package, entry, SheetStretching{true, 64, true}))) {
+    if (auto difference = compare("rows inflated ahead", rows,
+                                  partAsSheet(XmlReader::FastPath, package, entry, SheetReading::beside()))) {
         return difference;
     }
-    return compare("shared strings", partAsSharedStrings(XmlReader::Expat, package, entry),
-                   partAsSharedStrings(XmlReader::FastPath, package, entry));
+    const std::string strings = partAsSharedStrings(XmlReader::Expat, package, entry);
+    if (auto difference = compare("shared strings", strings, partAsSharedStrings(XmlReader::FastPath, package, entry))) {
+        return difference;
+    }
+    return compare("shared strings inflated ahead", strings,
+                   partAsSharedStrings(XmlReader::FastPath, package, entry, SheetReading::beside()));
 }
 
 std::string onePartArchive(const std::string& xml, bool deflate) {

@@ -27,13 +27,14 @@ std::string partEvents(xlsx::XmlReader reader, xlsx::ZipPackage& package, const 
 // The part read as a sheet (every column, a few styles, a small shared-string table): its rows, or
 // the error.
 std::string partAsSheet(xlsx::XmlReader reader, xlsx::ZipPackage& package, const xlsx::ZipEntry& entry,
-                        const xlsx::SheetStretching& stretching = {});
+                        const xlsx::SheetReading& reading = {});
 
 // The part read as the shared-string table: its entries, or the error.
-std::string partAsSharedStrings(xlsx::XmlReader reader, xlsx::ZipPackage& package, const xlsx::ZipEntry& entry);
+std::string partAsSharedStrings(xlsx::XmlReader reader, xlsx::ZipPackage& package, const xlsx::ZipEntry& entry,
+                                const xlsx::SheetReading& reading = {});
 
 // Reads the first entry of the archive all three ways with each reader (events also with the stop
-// plan; rows also in stretches of 64 bytes, every one read ahead that can be) and gives the first
+// plan; rows and shared strings also with the data inflated ahead) and gives the first
 // difference, or nothing.
 std::optional<std::string> fastPathDifference(const std::string& archive, StopPlan stop = {});
 

@@ -1,13 +1,13 @@
 #pragma once
-// Names inside error texts.
+// Names inside error texts, quoted so that a name from a hostile file cannot break a message.
 
 #include <string>
 #include <string_view>
 
-namespace wirebrief::xlsx {
+namespace wirebrief {
 
 // The text in double quotes, with a backslash before '"' and '\' and \xHH for control bytes,
 // so that a name from a hostile file cannot break the line of a message.
 std::string quoted(std::string_view text);
 
-}  // namespace wirebrief::xlsx
+}  // namespace wirebrief

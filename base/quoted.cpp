@@ -1,6 +1,6 @@
-#include "readers/xlsx/quoted.h"
+#include "base/quoted.h"
 
-namespace wirebrief::xlsx {
+namespace wirebrief {
 
 std::string quoted(std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
@@ -22,4 +22,4 @@ std::string quoted(std::string_view text) {
     return out;
 }
 
-}  // namespace wirebrief::xlsx
+}  // namespace wirebrief
