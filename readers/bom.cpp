@@ -22,6 +22,7 @@ constexpr std::array<std::string_view, kColumnCount> kHeaders = {
 class BomBuilder : public xlsx::RowSink {
 public:
     const xlsx::ColumnSelection& selection() const override { return selection_; }
+    bool selectionSettled() const override { return headerDone_; }
 
     void cell(std::uint32_t column, std::string_view text) override {
         if (!headerDone_) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 
 #include "readers/xlsx/cell_reference.h"
 #include "readers/xlsx/limits.h"
@@ -40,12 +41,77 @@ std::optional<std::uint64_t> rowNumber(std::string_view text) {
     return number;
 }
 
+// What a stretch's rows hand the sink, recorded on the second thread (xml_stretches.h).
+class RowRecording : public RowSink {
+public:
+    explicit RowRecording(const ColumnSelection& selection) : selection_(selection) {}
+
+    const ColumnSelection& selection() const override { return selection_; }
+    void cell(std::uint32_t column, std::string_view text) override {
+        cells_.push_back(Cell{column, texts_.size(), text.size()});
+        texts_.append(text);
+    }
+    Status endRow(std::uint32_t position, std::uint32_t length) override {
+        rows_.push_back(Row{position, length, cells_.size()});
+        return success();
+    }
+
+    // Hands the rows on to `sink` in order, up to the first that it fails.
+    Status replay(RowSink& sink) const {
+        std::size_t cell = 0;
+        for (const Row& row : rows_) {
+            for (; cell < row.cellsEnd; ++cell) {
+                sink.cell(cells_[cell].column, std::string_view(texts_).substr(cells_[cell].at, cells_[cell].size));
+            }
+            if (Status ended = sink.endRow(row.position, row.length); !ended) return ended;
+        }
+        return success();
+    }
+
+private:
+    struct Cell {
+        std::uint32_t column;
+        std::size_t at, size;  // in texts_
+    };
+    struct Row {
+        std::uint32_t position, length;
+        std::size_t cellsEnd;  // its cells end here in cells_
+    };
+    ColumnSelection selection_;  // settled: a copy
+    std::vector<Cell> cells_;
+    std::vector<Row> rows_;
+    std::string texts_;
+};
+
 class SheetHandler : public XmlHandler {
 public:
     SheetHandler(const std::string& sheetName, const CellStyles& styles, const CellTextMaker& texts, RowSink& sink)
         : prefix_("sheet " + quoted(sheetName) + ": "), styles_(styles), texts_(texts), sink_(sink) {}
 
+    // The handler of a stretch of `outer`'s rows read ahead into `sink`: it begins between two
+    // rows of the data section.
+    SheetHandler(const SheetHandler& outer, RowSink& sink)
+        : prefix_(outer.prefix_), styles_(outer.styles_), texts_(outer.texts_), sink_(sink), depth_(kDataDepth),
+          inData_(true), dataSeen_(true) {}
+
     const std::string& prefix() const { return prefix_; }
+    bool inData() const { return inData_; }
+
+    // Hands on the rows of a stretch read ahead, from where this handler stands (between two
+    // rows of the data section, as the stretch began); false when they cannot stand for
+    // reading the stretch here.
+    bool takeStretch(const SheetHandler& stretch, const RowRecording& rows) {
+        if (!inData_ || depth_ != kDataDepth || inRow_ || stretch.depth_ != kDataDepth || stretch.inRow_) return false;
+        if (stretch.rowSeen_) {
+            // Where a row without its number lands depends on the rows before it; a first row
+            // that does not ascend from here gives an error. Either way the stretch is read here.
+            if (stretch.firstNumber_ == 0 || stretch.firstNumber_ <= position_) return false;
+            position_ = stretch.position_;
+        }
+        if (Status replayed = rows.replay(sink_); !replayed) stopWithError(replayed.error());
+        return true;
+    }
+
     void startElement(const XmlName& name, const XmlAttributes& attributes) override {
         ++depth_;
         if (!inData_) {
@@ -129,6 +195,10 @@ private:
 
     void startRow(const XmlAttributes& attributes) {
         std::optional<std::uint64_t> number = rowNumber(attributes.get("r").value_or(""));
+        if (!rowSeen_) {
+            rowSeen_ = true;
+            firstNumber_ = number.value_or(0);
+        }
         std::uint64_t position = position_ + 1;
         if (number && *number > 0) {
             if (*number <= position_) {
@@ -250,6 +320,8 @@ private:
     const CellTextMaker& texts_;
     RowSink& sink_;
     const ColumnSelection* selection_ = nullptr;
+    bool rowSeen_ = false;
+    std::uint64_t firstNumber_ = 0;  // the first row's number as written (0: none)
 
     unsigned depth_ = 0;
     bool inData_ = false, dataSeen_ = false;
@@ -267,13 +339,44 @@ private:
     std::string* target_ = nullptr;
 };
 
+// A stretch of rows read ahead: its recording and the handler that fills it.
+class SheetStretch : public XmlStretch {
+public:
+    SheetStretch(SheetHandler& outer, const ColumnSelection& selection)
+        : outer_(outer), rows_(selection), handler_(outer, rows_) {}
+
+    XmlHandler& handler() override { return handler_; }
+    bool handOn() override { return outer_.takeStretch(handler_, rows_); }
+
+private:
+    SheetHandler& outer_;
+    RowRecording rows_;
+    SheetHandler handler_;
+};
+
+// The rows of the data section, once the sink's selection is settled.
+class SheetStretches : public XmlStretches {
+public:
+    SheetStretches(SheetHandler& handler, RowSink& sink) : handler_(handler), sink_(sink) {}
+
+    std::string_view opening() const override { return "<row"; }
+    std::size_t parentDepth() const override { return kDataDepth; }
+    bool ready() const override { return handler_.inData() && sink_.selectionSettled(); }
+    std::unique_ptr<XmlStretch> newStretch() override { return std::make_unique<SheetStretch>(handler_, sink_.selection()); }
+
+private:
+    SheetHandler& handler_;
+    RowSink& sink_;
+};
+
 }  // namespace
 
 Status readSheetRows(ZipPackage& package, const ZipEntry& part, const std::string& sheetName,
                      const CellStyles& styles, const CellTextMaker& texts, RowSink& sink, XmlReader reader,
                      const SheetReading& reading) {
     SheetHandler handler(sheetName, styles, texts, sink);
-    return parseXmlPartWith(reader, package, part, handler, handler.prefix(), reading);
+    SheetStretches stretches(handler, sink);
+    return parseXmlPartWith(reader, package, part, handler, handler.prefix(), reading, &stretches);
 }
 
 }  // namespace wirebrief::xlsx

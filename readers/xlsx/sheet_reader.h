@@ -30,6 +30,9 @@ public:
 
     // The columns whose texts the next row needs; asked at the start of every row.
     virtual const ColumnSelection& selection() const = 0;
+    // Whether the selection stays as it is from now on: then later rows may be read on a
+    // second thread, and handed on here in order.
+    virtual bool selectionSettled() const { return false; }
 
     // A selected cell that enters its row (its text is not empty or it has a formula), from left
     // to right, before the row's endRow.
@@ -49,7 +52,7 @@ public:
 // well-formed, a malformed cell reference, a row or cell beyond the sheet's bounds, a row number
 // that does not ascend, a cell that is not to the right of the one before it. Both readers give
 // the same rows and errors; Expat alone is for comparing them.
-// `reading`: whether the part's data is inflated ahead (sheet_reading.h).
+// `reading` says how (sheet_reading.h): in stretches, once the sink's selection is settled.
 Status readSheetRows(ZipPackage& package, const ZipEntry& part, const std::string& sheetName,
                      const CellStyles& styles, const CellTextMaker& texts, RowSink& sink,
                      XmlReader reader = XmlReader::FastPath, const SheetReading& reading = {});

@@ -22,13 +22,14 @@
 // tests/unit/xlsx_xml_fast_path_test.cpp.
 #include "readers/xlsx/xml_fast_path.h"
 
-#include <cstring>
 #include <new>
 #include <optional>
 #include <vector>
 
 #include "readers/xlsx/part_chunks.h"
+#include "readers/xlsx/token_feed.h"
 #include "readers/xlsx/xml_encoding.h"
+#include "readers/xlsx/xml_stretch_reader.h"
 #include "readers/xlsx/xml_subset_tokenizer.h"
 
 namespace wirebrief::xlsx {
@@ -38,8 +39,9 @@ namespace {
 // Reads one part on the fast path: `resumeAt` is set when the part is to go to Expat.
 class FastPartReader {
 public:
-    FastPartReader(XmlHandler& handler, std::string_view errorPrefix, const SheetReading& reading)
-        : tokenizer_(handler, errorPrefix), reading_(reading) {}
+    FastPartReader(XmlHandler& handler, std::string_view errorPrefix, const SheetReading& reading,
+                   XmlStretches* stretches)
+        : tokenizer_(handler, errorPrefix), reading_(reading), stretches_(reading.inStretches ? stretches : nullptr) {}
 
     Status run(ZipPackage& package, const ZipEntry& entry);
 
@@ -47,10 +49,14 @@ public:
     const char* reason = "";
 
 private:
-    // Tokenizes the bytes at hand, then the next chunk after what they left, until the outcome.
-    Status readFrom(PartChunks& chunks, std::size_t start, std::size_t have);
-    // What the tokenizer's state after a read means: nothing while it reads on, or the outcome.
+    // The tokenizer's bytes a feed at a time, until the part's outcome.
+    Status readFrom(ChunkFeed& inPlace, PartChunks& chunks);
+    // What the tokenizer's state after a feed means: nothing while it reads on, or the outcome.
     std::optional<Status> outcome(PartChunks& chunks, std::size_t carried);
+    // Whether the rest may be read in stretches from here on.
+    bool mayCut(const PartChunks& chunks) const {
+        return stretches_ != nullptr && !chunks.ended() && stretches_->ready();
+    }
     Status giveUp(const char* why) {
         resumeAt = tokenizer_.offset();
         reason = why;
@@ -59,7 +65,7 @@ private:
 
     XmlSubsetTokenizer tokenizer_;
     const SheetReading reading_;
-    std::vector<char> buffer_;
+    XmlStretches* stretches_;  // nothing: the part is read in place
 };
 
 Status FastPartReader::run(ZipPackage& package, const ZipEntry& entry) {
@@ -68,28 +74,33 @@ Status FastPartReader::run(ZipPackage& package, const ZipEntry& entry) {
     PartChunks chunks(*opened.value(), kXmlChunkBytes, reading_.inflateAhead);
 
     // The same reads as the Expat path: at least the declaration, then a chunk at a time.
-    buffer_.resize(kXmlChunkBytes);
-    auto head = chunks.readHead(buffer_.data());
+    std::vector<char> buffer(kXmlChunkBytes);
+    auto head = chunks.readHead(buffer.data());
     if (!head) return fail(head.error());
     if (head->size == 0) return success();  // an empty part
-    auto encoding = sniffXmlEncoding(std::string_view(buffer_.data(), head->size));
+    auto encoding = sniffXmlEncoding(std::string_view(buffer.data(), head->size));
     if (!encoding || encoding->name != "UTF-8") return giveUp("not UTF-8");
-    return readFrom(chunks, encoding->bomLength, head->size);
+    ChunkFeed inPlace(tokenizer_, chunks, std::move(buffer), encoding->bomLength, head->size);
+    return readFrom(inPlace, chunks);
 }
 
-Status FastPartReader::readFrom(PartChunks& chunks, std::size_t start, std::size_t have) {
+Status FastPartReader::readFrom(ChunkFeed& inPlace, PartChunks& chunks) {
+    std::optional<XmlStretchReader> inStretches;
+    TokenFeed* feed = &inPlace;
     for (;;) {
-        start += tokenizer_.read(buffer_.data() + start, have - start, chunks.finished());
-        const std::size_t carry = have - start;
-        if (std::optional<Status> done = outcome(chunks, carry)) return *done;
-        std::memmove(buffer_.data(), buffer_.data() + start, carry);
-        if (buffer_.size() < carry + kXmlChunkBytes) buffer_.resize(carry + kXmlChunkBytes);
-        Result<std::size_t> got = chunks.read(buffer_.data() + carry);
         // Expat may meet damage in the markup before a failed read: it decides which error
         // comes first.
-        if (!got) return giveUp("an archive read that failed");
-        have = carry + got.value();
-        start = 0;
+        if (!feed->feed()) return giveUp("an archive read that failed");
+        if (std::optional<Status> done = outcome(chunks, feed->carried())) return *done;
+        if (feed == &inPlace && mayCut(chunks)) {
+            inStretches.emplace(tokenizer_, chunks, *stretches_, reading_, inPlace.pending());
+            if (inStretches->started()) {
+                feed = &*inStretches;
+            } else {
+                inStretches.reset();  // nothing runs beside: in place
+                stretches_ = nullptr;
+            }
+        }
     }
 }
 
@@ -113,10 +124,11 @@ std::optional<Status> FastPartReader::outcome(PartChunks& chunks, std::size_t ca
 }  // namespace
 
 Status parseXmlPartFast(ZipPackage& package, const ZipEntry& entry, XmlHandler& handler,
-                        std::string_view xmlErrorPrefix, XmlFastPathTrace* trace, const SheetReading& reading) {
+                        std::string_view xmlErrorPrefix, XmlFastPathTrace* trace, const SheetReading& reading,
+                        XmlStretches* stretches) {
     std::optional<std::uint64_t> resumeAt;
     try {
-        FastPartReader reader(handler, xmlErrorPrefix, reading);
+        FastPartReader reader(handler, xmlErrorPrefix, reading, stretches);
         Status read = reader.run(package, entry);
         if (!read || !reader.resumeAt) return read;
         resumeAt = reader.resumeAt;
@@ -133,8 +145,9 @@ Status parseXmlPartFast(ZipPackage& package, const ZipEntry& entry, XmlHandler& 
 }
 
 Status parseXmlPartWith(XmlReader reader, ZipPackage& package, const ZipEntry& entry, XmlHandler& handler,
-                        std::string_view xmlErrorPrefix, const SheetReading& reading) {
-    return reader == XmlReader::FastPath ? parseXmlPartFast(package, entry, handler, xmlErrorPrefix, nullptr, reading)
+                        std::string_view xmlErrorPrefix, const SheetReading& reading, XmlStretches* stretches) {
+    return reader == XmlReader::FastPath
+               ? parseXmlPartFast(package, entry, handler, xmlErrorPrefix, nullptr, reading, stretches)
                                          : parseXmlPart(package, entry, handler, xmlErrorPrefix);
 }
 

@@ -11,6 +11,7 @@
 
 #include "readers/xlsx/xml_stream.h"
 #include "readers/xlsx/sheet_reading.h"
+#include "readers/xlsx/xml_stretches.h"
 #include "readers/xlsx/zip_package.h"
 #include "base/result.h"
 
@@ -31,13 +32,15 @@ struct XmlFastPathTrace {
 
 // Parses one part with the same result as parseXmlPart: the same events in the same order
 // (a text may come in other pieces), the same errors.
-// `reading`: whether the part's data is inflated ahead beside the reading (sheet_reading.h).
+// `reading` says whether the part is inflated ahead and read in the `stretches` that its handler
+// offers (nothing: it offers none), beside the reading (sheet_reading.h).
 Status parseXmlPartFast(ZipPackage& package, const ZipEntry& entry, XmlHandler& handler,
                         std::string_view xmlErrorPrefix = {}, XmlFastPathTrace* trace = nullptr,
-                        const SheetReading& reading = {});
+                        const SheetReading& reading = {}, XmlStretches* stretches = nullptr);
 
 // parseXmlPartFast or parseXmlPart.
 Status parseXmlPartWith(XmlReader reader, ZipPackage& package, const ZipEntry& entry, XmlHandler& handler,
-                        std::string_view xmlErrorPrefix = {}, const SheetReading& reading = {});
+                        std::string_view xmlErrorPrefix = {}, const SheetReading& reading = {},
+                        XmlStretches* stretches = nullptr);
 
 }  // namespace wirebrief::xlsx

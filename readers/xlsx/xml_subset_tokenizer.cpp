@@ -193,6 +193,38 @@ XmlSubsetTokenizer::XmlSubsetTokenizer(XmlHandler& handler, std::string_view err
     attach(handler_, this);
 }
 
+XmlSubsetTokenizer::XmlSubsetTokenizer(XmlHandler& handler, std::string_view errorPrefix,
+                                       const XmlSubsetTokenizer& outer, std::size_t depth)
+    : handler_(handler), errorPrefix_(errorPrefix), where_(Where::Content), line_(0), depth_(depth), floor_(depth) {
+    for (const Binding& binding : outer.bindings_) {
+        if (binding.depth <= depth) bindings_.push_back(binding);
+    }
+    refreshDefault();
+    names_.assign(outer.names_, 0, outer.open_[depth - 1].nameEnd);
+    std::copy(outer.open_.begin(), outer.open_.begin() + static_cast<std::ptrdiff_t>(depth), open_.begin());
+    attach(handler_, this);
+}
+
+bool XmlSubsetTokenizer::sameState(const XmlSubsetTokenizer& other) const {
+    if (state_ != State::Reading || other.state_ != State::Reading || where_ != other.where_ ||
+        depth_ != other.depth_ || names_ != other.names_ || defaultNs_ != other.defaultNs_ ||
+        bindings_.size() != other.bindings_.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < depth_; ++i) {
+        const OpenElement &a = open_[i], &b = other.open_[i];
+        if (a.nameStart != b.nameStart || a.nameEnd != b.nameEnd || a.prefixLength != b.prefixLength || a.ns != b.ns ||
+            a.declares != b.declares) {
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < bindings_.size(); ++i) {
+        const Binding &a = bindings_[i], &b = other.bindings_[i];
+        if (a.prefix != b.prefix || a.uri != b.uri || a.ns != b.ns || a.depth != b.depth) return false;
+    }
+    return true;
+}
+
 const char* XmlSubsetTokenizer::skipMoreSpace(const char* p, const char* end, unsigned long& lines) {
     for (; p < end; ++p) {
         std::uint8_t kind = kSpaceBytes[byteAt(p)];
@@ -653,6 +685,7 @@ void XmlSubsetTokenizer::openElement(const StartTag& tag, XmlNamespace ns, const
 
 XmlSubsetTokenizer::Step XmlSubsetTokenizer::readEndTag(const char* p, const char* end, const char*& next) {
     // The name must be the open element's, as written; what follows it must end the tag.
+    if (depth_ == floor_) return refuse("the end of a stretch's parent");
     const OpenElement& open = open_[depth_ - 1];
     std::string_view name(names_.data() + open.nameStart, open.nameEnd - open.nameStart);
     const char* at = p + 2;

@@ -40,6 +40,11 @@ public:
     // Hands the events to `handler` until it is destroyed; `errorPrefix` goes before the
     // handler's syntaxError texts.
     XmlSubsetTokenizer(XmlHandler& handler, std::string_view errorPrefix);
+    // The same for a stretch of `outer`'s part that begins between two child elements of the
+    // element open at `depth` (1 for the root): in `outer`'s state down to that element, which
+    // the stretch may not close (it gives up there). Its lines count from 0.
+    XmlSubsetTokenizer(XmlHandler& handler, std::string_view errorPrefix, const XmlSubsetTokenizer& outer,
+                       std::size_t depth);
     ~XmlSubsetTokenizer() override { attach(handler_, nullptr); }
     XmlSubsetTokenizer(const XmlSubsetTokenizer&) = delete;
     XmlSubsetTokenizer& operator=(const XmlSubsetTokenizer&) = delete;
@@ -62,6 +67,15 @@ public:
         if (state_ == State::Stopped) return;
         state_ = State::Stopped;
         error_ = std::move(error);
+    }
+
+    // Whether the two stand at the same point of a part's markup: reading, with the same open
+    // elements and namespace bindings.
+    bool sameState(const XmlSubsetTokenizer& other) const;
+    // Moves on past a stretch that `stretch` read (all of its bytes) in this tokenizer's place.
+    void passOver(const XmlSubsetTokenizer& stretch) {
+        offset_ += stretch.offset_;
+        line_ += stretch.line_;
     }
 
     std::string syntaxError(std::string_view reason) const override {
@@ -197,6 +211,7 @@ private:
     std::string names_;  // the qualified names of the open elements, one after another
     std::array<OpenElement, kMaxXmlDepth> open_;  // the first depth_ of them
     std::size_t depth_ = 0;
+    std::size_t floor_ = 0;  // a stretch's parent element, which it may not close
 
     // A start tag's attributes as written (each name qualified, without a namespace), with notes;
     // and, when some of them need it, as resolved.

@@ -9,6 +9,7 @@
 
 #include "readers/bom.h"
 
+#include "base/parallel.h"
 #include "readers/xlsx/cell_text.h"
 #include "readers/xlsx/shared_strings.h"
 #include "readers/xlsx/sheet_reader.h"
@@ -230,22 +231,35 @@ std::string manyRows(int count) {
     return rows;
 }
 
-TEST(XlsxXmlFastPath, ManyRowsReadInPlaceAndInflatedAheadAsExpatReadsThem) {
+// The sheet's rows read in stretches, each read ahead that can be, and how many were handed on.
+std::pair<std::string, std::size_t> rowsInStretches(const std::string& archive, std::size_t stretchBytes) {
+    auto package = ZipPackage::open(archive);
+    std::size_t handedOn = 0;
+    std::string rows = testing::partAsSheet(XmlReader::FastPath, *package.value(), package.value()->entries()[0],
+                                            testing::stretchesOf(stretchBytes, &handedOn));
+    return {rows, handedOn};
+}
+
+TEST(XlsxXmlStretches, RowsReadAheadAreHandedOnAsExpatReadsThem) {
     const std::string xml = sheet(manyRows(3000));
     for (bool deflate : {false, true}) {
         const std::string archive = onePartArchive(xml, deflate);
         auto package = ZipPackage::open(archive);
-        const ZipEntry& entry = package.value()->entries()[0];
-        const std::string expat = testing::partAsSheet(XmlReader::Expat, *package.value(), entry);
-        EXPECT_EQ(testing::partAsSheet(XmlReader::FastPath, *package.value(), entry), expat) << deflate;
-        EXPECT_EQ(testing::partAsSheet(XmlReader::FastPath, *package.value(), entry, SheetReading::beside()), expat)
-            << deflate;
+        const std::string expat = testing::partAsSheet(XmlReader::Expat, *package.value(), package.value()->entries()[0]);
+        for (std::size_t stretchBytes : {64, 700, 5000, 60000}) {
+            auto [rows, handedOn] = rowsInStretches(archive, stretchBytes);
+            EXPECT_EQ(rows, expat) << stretchBytes;
+            // Every stretch past the first chunk but the first and the last, if a second thread runs.
+            if (threadCount() > 1) {
+                EXPECT_GT(handedOn, (xml.size() - kXmlChunkBytes) / (stretchBytes + 250) - 2) << stretchBytes;
+            }
+        }
     }
 }
 
-TEST(XlsxXmlFastPath, UnusualRowsFarIntoASheetAreReadAsExpatReadsThem) {
-    // Each change is made to row 2000, far past the first chunk: the rows, or the error, are
-    // Expat's.
+TEST(XlsxXmlStretches, WhatAStretchCannotStandForIsReadInPlace) {
+    // Each change is made to row 2000, far past the first chunk (the stretches begin after it):
+    // the rows, or the error, are Expat's, and the rows before it are handed on.
     const std::string rows = manyRows(3000);
     const std::size_t at = rows.find("<row r=\"2000\"");
     const std::size_t end = rows.find("<row r=\"2001\"");
@@ -267,15 +281,19 @@ TEST(XlsxXmlFastPath, UnusualRowsFarIntoASheetAreReadAsExpatReadsThem) {
         replaced("r=\"A2000\"", "r=\"1A\""),            // the handler's error
         "<!-- read by Expat -->" + row,
         "</sheetData><sheetData>" + row,               // the data section ends here
-        // Rows nested in a cell, which the sheet ignores.
+        // Rows nested in a cell, which the sheet ignores: a stretch may begin at one.
         replaced("<c r=\"D2000\"/>", "<c r=\"D2000\"><row r=\"9\"><c><v>1</v></c></row><row r=\"10\"><c><v>2</v>"
                                        "</c></row><row r=\"11\"/></c>"),
     };
     for (const std::string& change : changes) {
         const std::string xml = sheet(rows.substr(0, at) + change + rows.substr(end));
         readBothWays(xml, true);
+        auto [inStretches, handedOn] = rowsInStretches(onePartArchive(xml), 64);
+        if (threadCount() > 1) {
+            EXPECT_GT(handedOn, 900u) << change;
+        }
     }
-    // Rows of a prefixed namespace.
+    // Rows of a prefixed namespace are never cut at: read in place, in bounded stretches.
     std::string prefixed = rows;
     for (std::size_t from = 0; (from = prefixed.find("row", from)) != std::string::npos; from += 5) {
         if (prefixed[from - 1] == '<' || prefixed[from - 1] == '/') prefixed.replace(from, 3, "x:row");
@@ -289,6 +307,7 @@ class RefusingSink : public RowSink {
 public:
     explicit RefusingSink(std::uint32_t refused) : refused_(refused) {}
     const ColumnSelection& selection() const override { return all_; }
+    bool selectionSettled() const override { return true; }
     void cell(std::uint32_t column, std::string_view text) override {
         seen_ += std::to_string(column) + "=" + std::string(text) + " ";
     }
@@ -304,7 +323,7 @@ private:
     std::uint32_t refused_;
 };
 
-TEST(XlsxXmlFastPath, ASinkThatFailsARowEndsTheReadingThere) {
+TEST(XlsxXmlStretches, ASinkThatFailsAHandedOnRowEndsTheReadingThere) {
     const std::string archive = onePartArchive(sheet(manyRows(3000)), true);
     auto package = ZipPackage::open(archive);
     SharedStrings strings;
@@ -313,14 +332,20 @@ TEST(XlsxXmlFastPath, ASinkThatFailsARowEndsTheReadingThere) {
     const CellStyles styles;
     const CellTextMaker texts(strings, false);
     for (std::uint32_t refused : {1500u, 2999u}) {
-        auto read = [&](const SheetReading& reading) {
+        auto read = [&](bool stretching) {
             RefusingSink sink(refused);
+            std::size_t handedOn = 0;
             Status status = readSheetRows(*package.value(), package.value()->entries()[0], "S", styles, texts, sink,
-                                          XmlReader::FastPath, reading);
-            return std::make_pair(sink.seen_, status ? std::string() : status.error());
+                                          XmlReader::FastPath,
+                                          stretching ? testing::stretchesOf(64, &handedOn) : SheetReading::inPlace());
+            return std::make_tuple(sink.seen_, status ? std::string() : status.error(), handedOn);
         };
-        auto [inPlace, inPlaceError] = read(SheetReading::inPlace());
-        auto [ahead, aheadError] = read(SheetReading::beside());
+        auto [inPlace, inPlaceError, none] = read(false);
+        auto [ahead, aheadError, handedOn] = read(true);
+        EXPECT_EQ(none, 0u);
+        if (threadCount() > 1) {
+            EXPECT_GT(handedOn, 0u);
+        }
         EXPECT_EQ(aheadError, "row " + std::to_string(refused) + " refused");
         EXPECT_EQ(aheadError, inPlaceError);
         EXPECT_EQ(ahead, inPlace);

@@ -28,6 +28,7 @@ using SheetRows = std::vector<SheetRow>;
 class RowCollector : public RowSink {
 public:
     const ColumnSelection& selection() const override { return all_; }
+    bool selectionSettled() const override { return true; }
     void cell(std::uint32_t column, std::string_view text) override;
     Status endRow(std::uint32_t position, std::uint32_t length) override;
 

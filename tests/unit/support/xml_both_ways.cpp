@@ -98,6 +98,14 @@ std::string partEvents(XmlReader reader, ZipPackage& package, const ZipEntry& en
     return parsed ? out : out + " | " + parsed.error();
 }
 
+SheetReading stretchesOf(std::size_t stretchBytes, std::size_t* handedOn) {
+    SheetReading reading = SheetReading::beside();
+    reading.stretchBytes = stretchBytes;
+    reading.waitForStretches = true;
+    reading.handedOn = handedOn;
+    return reading;
+}
+
 std::string partAsSheet(XmlReader reader, ZipPackage& package, const ZipEntry& entry, const SheetReading& reading) {
     static const SharedStrings strings = smallTable();
     static const CellStyles styles = someStyles();
@@ -151,8 +159,8 @@ std::optional<std::string> fastPathDifference(const std::string& archive, StopPl
     }
     const std::string rows = partAsSheet(XmlReader::Expat, package, entry);
     if (auto difference = compare("rows", rows, partAsSheet(XmlReader::FastPath, package, entry))) return difference;
-    if (auto difference = compare("rows inflated ahead", rows,
-                                  partAsSheet(XmlReader::FastPath, package, entry, SheetReading::beside()))) {
+    if (auto difference = compare("rows in stretches", rows,
+                                  partAsSheet(XmlReader::FastPath, package, entry, stretchesOf(64)))) {
         return difference;
     }
     const std::string strings = partAsSharedStrings(XmlReader::Expat, package, entry);

@@ -29,12 +29,16 @@ std::string partEvents(xlsx::XmlReader reader, xlsx::ZipPackage& package, const 
 std::string partAsSheet(xlsx::XmlReader reader, xlsx::ZipPackage& package, const xlsx::ZipEntry& entry,
                         const xlsx::SheetReading& reading = {});
 
+// Reading beside in stretches of `stretchBytes`, waiting for every one read beside, and counting
+// those handed on.
+xlsx::SheetReading stretchesOf(std::size_t stretchBytes, std::size_t* handedOn = nullptr);
+
 // The part read as the shared-string table: its entries, or the error.
 std::string partAsSharedStrings(xlsx::XmlReader reader, xlsx::ZipPackage& package, const xlsx::ZipEntry& entry,
                                 const xlsx::SheetReading& reading = {});
 
 // Reads the first entry of the archive all three ways with each reader (events also with the stop
-// plan; rows and shared strings also with the data inflated ahead) and gives the first
+// plan; rows also in stretches of 64 bytes, every one read ahead that can be) and gives the first
 // difference, or nothing.
 std::optional<std::string> fastPathDifference(const std::string& archive, StopPlan stop = {});
 
