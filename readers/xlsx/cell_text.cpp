@@ -7,6 +7,7 @@
 #include "readers/xlsx/number_format.h"
 #include "readers/xlsx/number_text.h"
 #include "readers/xlsx/serial_date.h"
+#include "readers/xlsx/whole_number_text.h"
 
 namespace wirebrief::xlsx {
 
@@ -81,6 +82,7 @@ std::string_view CellTextMaker::text(const CellInput& cell, std::string& scratch
         return formatText(cell.value, cell.format, scratch);
     }
     // "n", "e", no type and any other: a number when the value reads as one.
+    if (std::optional<std::string_view> whole = wholeNumberText(cell.value, cell.format)) return *whole;
     double number = 0;
     if (parseDecimalNumber(cell.value, number)) return formatNumber(number, cell.format, scratch);
     return formatText(cell.value, cell.format, scratch);
