@@ -133,8 +133,8 @@ TextIndex::Interned TextIndex::intern(std::string_view text) {
 }
 
 // A large index misses the cache at nearly every look-up, and the work between look-ups is short:
-// asking for a slot ahead of time lets the miss overlap that work. TextIndex.FindEachAnswersAsFind
-// holds findEach to find.
+// asking for a slot ahead of time lets the miss overlap that work. TextIndex.PrefetchChangesNothing
+// holds it to that.
 void TextIndex::prefetch(std::string_view text) const {
     if (!slots_.empty()) __builtin_prefetch(&slots_[hashOf(text) & (slots_.size() - 1)]);
 }
@@ -151,23 +151,6 @@ inline uint32_t TextIndex::findHashed(std::string_view text, uint64_t hash) cons
 uint32_t TextIndex::find(std::string_view text) const {
     if (slots_.empty()) return kNone;
     return findHashed(text, hashOf(text));
-}
-
-void TextIndex::findEach(std::span<const std::string_view> texts, std::span<uint32_t> ids) const {
-    if (slots_.empty()) {
-        std::fill(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(texts.size()), kNone);
-        return;
-    }
-    constexpr std::size_t kBatch = 16;
-    uint64_t hashes[kBatch];
-    for (std::size_t at = 0; at < texts.size(); at += kBatch) {
-        const std::size_t count = std::min(kBatch, texts.size() - at);
-        for (std::size_t k = 0; k < count; ++k) {
-            hashes[k] = hashOf(texts[at + k]);
-            __builtin_prefetch(&slots_[hashes[k] & (slots_.size() - 1)]);
-        }
-        for (std::size_t k = 0; k < count; ++k) ids[at + k] = findHashed(texts[at + k], hashes[k]);
-    }
 }
 
 }  // namespace wirebrief

@@ -37,10 +37,6 @@ public:
     // The id of the text, or kNone.
     uint32_t find(std::string_view text) const;
 
-    // find() of many texts: ids[i] for texts[i]. The slots of a batch of texts are asked for
-    // before any is looked at, so that the misses of the cache a large index takes overlap.
-    void findEach(std::span<const std::string_view> texts, std::span<uint32_t> ids) const;
-
     // Asks for the slot of a text that is about to be interned or looked up, so that the miss of
     // the cache a large index takes overlaps the work before it. Only a hint.
     void prefetch(std::string_view text) const;

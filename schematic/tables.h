@@ -55,10 +55,6 @@ public:
     const PartAttributes& attributes(uint32_t part) const { return attributes_[part]; }
     // The part of that designator, or TextIndex::kNone.
     uint32_t find(std::string_view designator) const { return designators_.find(designator); }
-    // find() of many designators: parts[i] for designators[i] (TextIndex::findEach).
-    void findEach(std::span<const std::string_view> designators, std::span<uint32_t> parts) const {
-        designators_.findEach(designators, parts);
-    }
     // Every part's designator, by id.
     std::span<const std::string_view> designators() const { return designators_.texts(); }
 
