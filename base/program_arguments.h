@@ -1,0 +1,14 @@
+#pragma once
+// The arguments a program was started with.
+
+#include <string>
+#include <vector>
+
+namespace wirebrief {
+
+// The arguments after the program's name, as UTF-8 texts. On POSIX they are main's `argv` as
+// they are; on Windows they are read from the wide command line, whatever the code page, and
+// the console is set to show UTF-8.
+std::vector<std::string> programArguments(int argc, char** argv);
+
+}  // namespace wirebrief
