@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "base/windows_error.h"
+
 namespace wirebrief {
 namespace {
 
@@ -22,7 +24,7 @@ constexpr Reason kReasons[] = {
     {ERROR_ACCESS_DENIED, "permission denied"},
     {ERROR_SHARING_VIOLATION, "permission denied"},
     {ERROR_LOCK_VIOLATION, "permission denied"},
-    {ERROR_DIRECTORY_NOT_SUPPORTED, "is a directory"},
+    {kErrorIsADirectory, "is a directory"},
     {ERROR_DIRECTORY, "not a directory"},
     {ERROR_FILE_EXISTS, "file exists"},
     {ERROR_ALREADY_EXISTS, "file exists"},

@@ -7,6 +7,7 @@
 
 #include "base/file_descriptor.h"
 #include "base/file_error.h"
+#include "base/windows_error.h"
 #include "base/windows_text.h"
 
 namespace wirebrief {
@@ -21,7 +22,7 @@ Result<FileContent> readWholeFile(const std::string& path) {
         // A directory opens on POSIX and fails on its first read: the same words here.
         const DWORD attributes = ::GetFileAttributesW(wide.c_str());
         if (err == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            return fail(fileErrorText("read", path, ERROR_DIRECTORY_NOT_SUPPORTED));
+            return fail(fileErrorText("read", path, kErrorIsADirectory));
         }
         return fail(fileErrorText("open", path, static_cast<int>(err)));
     }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base/file_error.h"
+#include "base/windows_error.h"
 #include "base/windows_text.h"
 
 namespace wirebrief {
@@ -75,7 +76,7 @@ Status FileReplacement::commit() {
     const std::wstring target = wideFromUtf8(path_);
     if (!::MoveFileExW(wideFromUtf8(temporary_).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         const DWORD err = ::GetLastError();
-        return abandon("rename", static_cast<int>(err == ERROR_ACCESS_DENIED && isDirectory(target) ? ERROR_DIRECTORY_NOT_SUPPORTED : err));
+        return abandon("rename", static_cast<int>(err == ERROR_ACCESS_DENIED && isDirectory(target) ? kErrorIsADirectory : err));
     }
     temporary_.clear();
     return success();
