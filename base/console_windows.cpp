@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/file_descriptor.h"
@@ -10,11 +11,31 @@
 namespace wirebrief {
 namespace {
 
-// The bytes go out as they are: no line-end translation. A console window shows UTF-8 when its
-// output code page says so, which the program sets at its start (programArguments).
+// A console window takes its text as UTF-16, whatever its code page: converted on the stack, in
+// pieces cut between characters.
+void writeConsole(HANDLE console, std::string_view text) {
+    constexpr std::size_t kPieceBytes = 1024;
+    wchar_t wide[kPieceBytes];
+    while (!text.empty()) {
+        std::size_t size = std::min(text.size(), kPieceBytes);
+        while (size < text.size() && size > 0 && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80) --size;
+        if (size == 0) size = std::min(text.size(), kPieceBytes);
+        const int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(size), wide, static_cast<int>(kPieceBytes));
+        DWORD written = 0;
+        if (length <= 0 || !::WriteConsoleW(console, wide, static_cast<DWORD>(length), &written, nullptr)) return;
+        text.remove_prefix(size);
+    }
+}
+
+// The bytes go out as they are, with no line-end translation, to a file or a pipe.
 void writeTo(DWORD stream, std::string_view text) {
     const HANDLE handle = ::GetStdHandle(stream);
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
+    DWORD mode = 0;
+    if (::GetConsoleMode(handle, &mode)) {
+        writeConsole(handle, text);
+        return;
+    }
     (void)writeAll(reinterpret_cast<NativeFile>(handle), text);
 }
 

@@ -42,10 +42,14 @@ std::string systemReason(DWORD code) {
     for (const Reason& reason : kReasons) {
         if (reason.code == code) return std::string(reason.text);
     }
+    // In English where the system has it, as the mapped words are; otherwise in its own language.
     char* text = nullptr;
-    const DWORD length = ::FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-        MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), reinterpret_cast<char*>(&text), 0, nullptr);
+    DWORD length = 0;
+    for (DWORD language : {DWORD{MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)}, DWORD{0}}) {
+        length = ::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, code, language, reinterpret_cast<char*>(&text), 0, nullptr);
+        if (length > 0) break;
+    }
     std::string reason = length > 0 ? std::string(text, length) : "error " + std::to_string(code);
     if (text != nullptr) ::LocalFree(text);
     // The system's text ends with a full stop and a line break.

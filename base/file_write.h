@@ -13,8 +13,8 @@ namespace wirebrief {
 // (created exclusively, never through a link), which commit() renames over the target. Until
 // then an existing file stays untouched, and a replacement that is not committed removes its
 // temporary file. A new file gets rw-r--r-- before the umask; an existing one keeps its
-// permission bits (on Windows, the replacement takes the place of the old file and its
-// attributes, written through to the disk). Errors name the operation, the target's path and the reason ("write
+// permission bits (Windows has none: a new file takes the directory's inherited access, and the
+// rename is written through to the disk before it returns). Errors name the operation, the target's path and the reason ("write
 // outputs/x.yaml: no space left on device").
 //
 // Over an existing file, each write also starts the write-back of what it wrote. A rename over a

@@ -7,8 +7,7 @@
 namespace wirebrief {
 
 // The arguments after the program's name, as UTF-8 texts. On POSIX they are main's `argv` as
-// they are; on Windows they are read from the wide command line, whatever the code page, and
-// the console is set to show UTF-8.
+// they are; on Windows they are read from the wide command line, whatever the code page.
 std::vector<std::string> programArguments(int argc, char** argv);
 
 }  // namespace wirebrief

@@ -8,7 +8,6 @@
 namespace wirebrief {
 
 std::vector<std::string> programArguments(int, char**) {
-    ::SetConsoleOutputCP(CP_UTF8);
     std::vector<std::string> arguments;
     int count = 0;
     wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
