@@ -4,8 +4,11 @@
 
 namespace wirebrief {
 
-// "OP PATH: reason" for an errno value: the operation word ("open", "read", "write", ...), the
-// path as the user wrote it, and the system's reason in lower case.
+// "OP PATH: reason" for a system error code (errno on POSIX, a Windows error code on Windows):
+// the operation word ("open", "read", "write", ...), the path as the user wrote it, and the
+// reason in lower case. The reason is worded the same on every system for the same situation
+// ("no such file or directory", "permission denied", "is a directory", ...); otherwise it is the
+// system's own text.
 std::string fileErrorText(const char* operation, const std::string& path, int errnum);
 
 }  // namespace wirebrief

@@ -1,5 +1,5 @@
 #pragma once
-// Writing the document: the output directory, and a file replaced in one step.
+// A file replaced in one step.
 
 #include <string>
 #include <string_view>
@@ -9,16 +9,12 @@
 
 namespace wirebrief {
 
-// Creates the directory (one level, rwxr-xr-x before the umask); an existing directory, or a link
-// to one, is fine. The error names the operation, the path and the reason ("mkdir outputs: not a
-// directory").
-Status createOutputDirectory(const std::string& path);
-
 // A file replaced in one step: the content goes to a new temporary file beside the target
 // (created exclusively, never through a link), which commit() renames over the target. Until
 // then an existing file stays untouched, and a replacement that is not committed removes its
 // temporary file. A new file gets rw-r--r-- before the umask; an existing one keeps its
-// permission bits. Errors name the operation, the target's path and the reason ("write
+// permission bits (Windows has none: a new file takes the directory's inherited access, and the
+// rename is written through to the disk before it returns). Errors name the operation, the target's path and the reason ("write
 // outputs/x.yaml: no space left on device").
 //
 // Over an existing file, each write also starts the write-back of what it wrote. A rename over a

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <sched.h>
 #include <exception>
 #include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include "base/processors.h"
 
 namespace wirebrief {
 namespace {
@@ -51,14 +52,7 @@ private:
 }  // namespace
 
 unsigned threadCount() {
-    static const unsigned count = [] {
-        cpu_set_t allowed;
-        CPU_ZERO(&allowed);
-        if (::sched_getaffinity(0, sizeof(allowed), &allowed) == 0) {
-            return std::clamp(static_cast<unsigned>(CPU_COUNT(&allowed)), 1u, kMostThreads);
-        }
-        return std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
-    }();
+    static const unsigned count = std::clamp(allowedProcessorCount(), 1u, kMostThreads);
     return count;
 }
 

@@ -4,8 +4,8 @@
 #include <bit>
 #include <cstring>
 #include <new>
-#include <sys/auxv.h>
 
+#include "base/process_random.h"
 #include "base/short_bytes.h"
 
 namespace wirebrief {
@@ -33,11 +33,8 @@ constexpr uint64_t kOdd1 = 0xa0761d6478bd642fULL;
 constexpr uint64_t kOdd2 = 0xe7037ed1a0b428dbULL;
 constexpr uint64_t kOdd3 = 0x8ebc6af09c88c6e3ULL;
 
-// From the sixteen random bytes that the kernel hands every process.
-uint64_t readProcessSeed() {
-    const auto* random = reinterpret_cast<const char*>(::getauxval(AT_RANDOM));
-    return random != nullptr ? load64(random) ^ kOdd3 : kOdd3;
-}
+// From the random bits that the system hands the process.
+uint64_t readProcessSeed() { return processRandomBits() ^ kOdd3; }
 const uint64_t kProcessSeed = readProcessSeed();
 
 // Equal texts, with short ones compared a word at a time rather than through memcmp.

@@ -8,6 +8,7 @@
 #include "base/console.h"
 #include "base/out_of_memory.h"
 #include "base/parallel.h"
+#include "base/program_arguments.h"
 #include "compare/brief_diff.h"
 #include "compare/change_json.h"
 #include "compare/change_yaml.h"
@@ -78,9 +79,9 @@ int run(const std::vector<std::string>& args) {
 
 }  // namespace
 
-int runWirebriefDiff(std::span<char* const> args) {
+int runWirebriefDiff(int argc, char** argv) {
     try {
-        return run(std::vector<std::string>(args.begin(), args.end()));
+        return run(programArguments(argc, argv));
     } catch (const std::bad_alloc&) {
         writeErr("wirebrief-diff: out of memory\n");
         return kTrouble;

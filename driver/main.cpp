@@ -1,5 +1,3 @@
 #include "driver/run.h"
 
-int main(int argc, char** argv) {
-    return wirebrief::runWirebrief(std::span<char* const>(argv, static_cast<std::size_t>(argc)).subspan(argc > 0 ? 1 : 0));
-}
+int main(int argc, char** argv) { return wirebrief::runWirebrief(argc, argv); }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/console.h"
+#include "base/directory.h"
 #include "base/file_write.h"
 #include "base/out_of_memory.h"
 #include "schematic/merge.h"
@@ -14,7 +15,7 @@ namespace wirebrief {
 int runOutputStage(const RunTables& tables, PinAssignment&& assignment, Variant variant, std::string_view projectName,
                    const Loop& loop) {
     const std::string directory = "outputs";
-    if (Status made = createOutputDirectory(directory); !made) {
+    if (Status made = createDirectories(directory); !made) {
         logLine({"Failed to create outputs directory: ", made.error()});
         return 1;
     }

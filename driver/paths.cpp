@@ -1,11 +1,13 @@
 #include "driver/paths.h"
 
+#include "base/path_separators.h"
+
 namespace wirebrief {
 
 std::string_view fileExtension(std::string_view path) {
     std::size_t dot = path.rfind('.');
     if (dot == std::string_view::npos) return {};
-    std::size_t slash = path.rfind('/');
+    std::size_t slash = path.find_last_of(directorySeparators());
     if (slash != std::string_view::npos && slash > dot) return {};
     return path.substr(dot);
 }
@@ -16,8 +18,8 @@ std::string projectNameFromPath(std::string_view path) {
         base = ".";
     } else {
         std::string_view trimmed = path;
-        while (!trimmed.empty() && trimmed.back() == '/') trimmed.remove_suffix(1);
-        std::size_t slash = trimmed.rfind('/');
+        while (!trimmed.empty() && directorySeparators().find(trimmed.back()) != std::string_view::npos) trimmed.remove_suffix(1);
+        std::size_t slash = trimmed.find_last_of(directorySeparators());
         base = slash == std::string_view::npos ? trimmed : trimmed.substr(slash + 1);
         if (base.empty()) base = "/";
     }

@@ -8,7 +8,8 @@
 
 namespace wirebrief {
 
-// The text from the last "." after the last "/" to the end, the dot included; empty when none.
+// The text from the last "." after the last directory separator ("/"; on Windows "\" too) to the
+// end, the dot included; empty when none.
 std::string_view fileExtension(std::string_view path);
 
 // The file name without directories and without its extension: boards/board.rev.asc gives

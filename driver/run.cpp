@@ -5,6 +5,7 @@
 
 #include "base/console.h"
 #include "base/out_of_memory.h"
+#include "base/program_arguments.h"
 #include "driver/detect_mode.h"
 #include "driver/input_files.h"
 #include "driver/options.h"
@@ -178,13 +179,13 @@ int run(const std::vector<std::string>& args, RunState& run) {
 
 }  // namespace
 
-int runWirebrief(std::span<char* const> args) {
+int runWirebrief(int argc, char** argv) {
     // The tables live until the process ends and are never taken apart: that would only cost
     // time on the way out. (A static keeps them reachable, so leak checkers see no leak.)
     static RunState* state = nullptr;
     try {
         state = new RunState;
-        return run(std::vector<std::string>(args.begin(), args.end()), *state);
+        return run(programArguments(argc, argv), *state);
     } catch (const std::bad_alloc&) {
         logLine({state != nullptr ? state->stage : "Run Error: ", kOutOfMemory});
         return kExitFailure;

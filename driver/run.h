@@ -7,8 +7,9 @@
 
 namespace wirebrief {
 
-// One run of the program with the arguments after its name; returns the exit status. Never
-// throws: where memory runs out, the logger says so and the status is 1.
-int runWirebrief(std::span<char* const> args);
+// One run of the program with main's arguments (read as UTF-8 texts, base/program_arguments.h);
+// returns the exit status. Never throws: where memory runs out, the logger says so and the status
+// is 1.
+int runWirebrief(int argc, char** argv);
 
 }  // namespace wirebrief

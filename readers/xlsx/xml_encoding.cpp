@@ -1,7 +1,5 @@
 #include "readers/xlsx/xml_encoding.h"
 
-#include <cerrno>
-
 #include "base/quoted.h"
 
 namespace wirebrief::xlsx {
@@ -96,8 +94,9 @@ constexpr Label kLabels[] = {
     {"x-user-defined", "x-user-defined"},
 };
 
-// The iconv name of each encoding of the standard that glibc's iconv has. The standard's
-// windows-874, Big5, Shift_JIS and EUC-KR are the Microsoft and Hong Kong supersets.
+// The iconv name of each encoding of the standard that glibc's iconv has (another system's
+// converter may lack some). The standard's windows-874, Big5, Shift_JIS and EUC-KR are the
+// Microsoft and Hong Kong supersets.
 struct IconvName {
     std::string_view encoding;
     const char* iconv;
@@ -177,14 +176,14 @@ Result<XmlEncoding> sniffXmlEncoding(std::string_view head) {
 Result<std::unique_ptr<Utf8Decoder>> Utf8Decoder::create(const std::string& encodingName) {
     for (const IconvName& name : kIconvNames) {
         if (name.encoding != encodingName) continue;
-        iconv_t converter = iconv_open("UTF-8", name.iconv);
-        if (converter == reinterpret_cast<iconv_t>(-1)) break;
-        return std::unique_ptr<Utf8Decoder>(new Utf8Decoder(converter));
+        std::optional<CharsetConverter> converter = CharsetConverter::open(name.iconv);
+        if (!converter) break;
+        return std::unique_ptr<Utf8Decoder>(new Utf8Decoder(std::move(*converter)));
     }
     return fail("unsupported XML encoding " + quoted(encodingName));
 }
 
-Utf8Decoder::~Utf8Decoder() { iconv_close(converter_); }
+Utf8Decoder::~Utf8Decoder() = default;
 
 void Utf8Decoder::decode(std::string_view input, std::string& out, bool final) {
     static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
@@ -195,17 +194,17 @@ void Utf8Decoder::decode(std::string_view input, std::string& out, bool final) {
         input = joined;
         pending_.clear();
     }
-    char* in = const_cast<char*>(input.data());
+    const char* in = input.data();
     std::size_t inLeft = input.size();
     char buffer[8192];
     while (inLeft > 0) {
         char* outPtr = buffer;
         std::size_t outLeft = sizeof buffer;
-        std::size_t result = iconv(converter_, &in, &inLeft, &outPtr, &outLeft);
+        const CharsetConverter::Stop stop = converter_.convert(in, inLeft, outPtr, outLeft);
         out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
-        if (result != static_cast<std::size_t>(-1)) break;
-        if (errno == E2BIG) continue;
-        if (errno == EINVAL && !final) {  // an incomplete sequence: wait for more input
+        if (stop == CharsetConverter::Stop::kDone) break;
+        if (stop == CharsetConverter::Stop::kOutputFull) continue;
+        if (stop == CharsetConverter::Stop::kIncomplete && !final) {  // an incomplete sequence: wait for more input
             pending_.assign(in, inLeft);
             return;
         }
@@ -218,7 +217,7 @@ void Utf8Decoder::decode(std::string_view input, std::string& out, bool final) {
         // Let a stateful decoder close its last shift sequence.
         char* outPtr = buffer;
         std::size_t outLeft = sizeof buffer;
-        iconv(converter_, nullptr, nullptr, &outPtr, &outLeft);
+        converter_.finish(outPtr, outLeft);
         out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
     }
 }

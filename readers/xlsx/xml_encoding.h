@@ -1,15 +1,16 @@
 #pragma once
 // The character encoding of an XML part: found from its byte order mark or its declaration,
-// named by the labels of the WHATWG Encoding Standard, and decoded to UTF-8 through iconv.
-
-#include <iconv.h>
+// named by the labels of the WHATWG Encoding Standard, and decoded to UTF-8 by the system's
+// converter (base/charset_converter.h).
 
 #include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "base/charset_converter.h"
 #include "base/result.h"
 
 namespace wirebrief::xlsx {
@@ -33,7 +34,7 @@ Result<XmlEncoding> sniffXmlEncoding(std::string_view head);
 // U+FFFD, as the standard's decoders do.
 class Utf8Decoder {
 public:
-    // Fails for an encoding that iconv does not have.
+    // Fails for an encoding that the system cannot convert.
     static Result<std::unique_ptr<Utf8Decoder>> create(const std::string& encodingName);
     ~Utf8Decoder();
     Utf8Decoder(const Utf8Decoder&) = delete;
@@ -44,8 +45,8 @@ public:
     void decode(std::string_view input, std::string& out, bool final);
 
 private:
-    explicit Utf8Decoder(iconv_t converter) : converter_(converter) {}
-    iconv_t converter_;
+    explicit Utf8Decoder(CharsetConverter converter) : converter_(std::move(converter)) {}
+    CharsetConverter converter_;
     std::string pending_;
 };
 

@@ -14,7 +14,10 @@ A case is a folder under cases/:
                                SIGXFSZ ignored, so that writes past N fail with EFBIG),
                     "teardown": "shell commands run after the run (optional); a status other
                                  than 0 fails the case",
-                    "heavy": true (optional: large inputs; skipped when WIREBRIEF_E2E_LIGHT=1)}
+                    "heavy": true (optional: large inputs; skipped when WIREBRIEF_E2E_LIGHT=1),
+                    "not_on_windows": "why" (optional: a case that cannot hold on Windows, such
+                               as POSIX permission bits, symbolic links or resource limits; skipped
+                               with --system windows)}
 A setup that exits with status 77 skips the case (a condition this machine cannot make).
   files/           copied into the scratch directory (optional)
   expected/stdout, expected/stderr (or expected/combined)
@@ -23,6 +26,9 @@ A setup that exits with status 77 skips the case (a condition this machine canno
 Logger lines start with "YYYY/MM/DD HH:MM:SS "; expected files write that as "<timestamp> ".
 
   run_cases.py --binary PATH --cases DIR [--schema FILE] [--only NAME...] [--update]
+               [--system windows --runner wine]
+--system windows runs the cases of a Windows build, through --runner (a command put before the
+binary, such as wine), and skips the cases marked not_on_windows.
 --update rewrites the expected files from the actual run (review the diff before committing).
 --schema validates every document that a run reports as generated against the JSON Schema of the
 document (with PyYAML and python3-jsonschema; a "!!binary" scalar stands as its base64 text).
@@ -95,9 +101,9 @@ def show(data, limit=4000):
     return text if len(text) <= limit else text[:limit] + "\n[... cut]"
 
 
-def run_binary(binary, definition, scratch):
+def run_binary(binary, definition, scratch, runner=()):
     combined = definition.get("combined", False)
-    command = [binary] + definition["args"]
+    command = list(runner) + [binary] + definition["args"]
     if definition.get("as_user") and os.geteuid() == 0:
         os.chmod(scratch, 0o777)
         command = ["setpriv", "--reuid=" + definition["as_user"], "--regid=nogroup", "--clear-groups"] + command
@@ -160,8 +166,10 @@ def validate_generated(validate, stdout, scratch):
     return problems
 
 
-def run_case(binary, case_dir, update, validate=None):
+def run_case(binary, case_dir, update, validate=None, system="linux", runner=()):
     definition = json.loads(read_file(os.path.join(case_dir, "case.json")))
+    if system == "windows" and definition.get("not_on_windows"):
+        return "skip", "not on Windows: " + definition["not_on_windows"]
     if definition.get("skip_if_root") and os.geteuid() == 0:
         return "skip", definition["skip_if_root"]
     if definition.get("heavy") and os.environ.get("WIREBRIEF_E2E_LIGHT") == "1":
@@ -180,7 +188,7 @@ def run_case(binary, case_dir, update, validate=None):
         teardown_status = 0
         schema_problems = []
         try:
-            actual, actual_tree = run_binary(binary, definition, scratch)
+            actual, actual_tree = run_binary(binary, definition, scratch, runner)
             if validate is not None and not update:
                 schema_problems = validate_generated(validate, actual.get("stdout", actual.get("combined", b"")), scratch)
         finally:
@@ -240,7 +248,10 @@ def main():
     parser.add_argument("--only", nargs="*")
     parser.add_argument("--update", action="store_true")
     parser.add_argument("--schema")
+    parser.add_argument("--system", choices=("linux", "windows"), default="linux")
+    parser.add_argument("--runner", nargs="?", default="", help="a command that runs the binary (wine)")
     args = parser.parse_args()
+    runner = args.runner.split() if args.runner else []
     binary = os.path.abspath(args.binary)
     validate = document_validator(args.schema) if args.schema else None
     names = sorted(n for n in os.listdir(args.cases) if os.path.isfile(os.path.join(args.cases, n, "case.json")))
@@ -250,7 +261,8 @@ def main():
     counts = {}
     for name in names:
         try:
-            outcome, detail = run_case(binary, os.path.join(args.cases, name), args.update, validate)
+            outcome, detail = run_case(binary, os.path.join(args.cases, name), args.update, validate,
+                                       args.system, runner)
         except Exception as error:  # a broken case is a failure, not a crash of the runner
             outcome, detail = "fail", f"{type(error).__name__}: {error}"
         counts[outcome] = counts.get(outcome, 0) + 1

@@ -7,14 +7,14 @@ namespace wirebrief {
 
 int FileDescriptor::close() {
     if (fd_ < 0) return 0;
-    const int result = ::close(fd_);
+    const int result = ::close(static_cast<int>(fd_));
     fd_ = -1;
     return result == 0 ? 0 : errno;
 }
 
-int writeAll(int fd, std::string_view text) {
+int writeAll(NativeFile fd, std::string_view text) {
     while (!text.empty()) {
-        const ssize_t put = ::write(fd, text.data(), text.size());
+        const ssize_t put = ::write(static_cast<int>(fd), text.data(), text.size());
         if (put < 0 && errno == EINTR) continue;
         if (put < 0) return errno;
         if (put == 0) return EIO;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <ctime>
 #include <sys/uio.h>
 #include <unistd.h>
 
 #include "base/file_descriptor.h"
+#include "base/local_time.h"
 
 namespace wirebrief {
 
@@ -18,13 +18,10 @@ void writeErr(std::string_view text) { (void)writeAll(STDERR_FILENO, text); }
 // The line goes out in one system call.
 void logLine(std::initializer_list<std::string_view> message) {
     constexpr std::size_t kMostPieces = 8;
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    char stamp[32];
+    char stamp[kLocalTimeStampBytes];
     iovec pieces[kMostPieces + 2];
     std::size_t count = 0;
-    pieces[count++] = {stamp, std::strftime(stamp, sizeof stamp, "%Y/%m/%d %H:%M:%S ", &local)};
+    pieces[count++] = {stamp, formatLocalTimeStamp(stamp)};
     std::string_view last;
     for (std::string_view piece : message) {
         if (piece.empty()) continue;

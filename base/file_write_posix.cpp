@@ -1,0 +1,82 @@
+#include "base/file_write.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "base/file_error.h"
+
+namespace wirebrief {
+
+namespace {
+
+// A temporary name in the target's directory that no other process is likely to pick.
+std::string temporaryName(const std::string& path, unsigned attempt) {
+    const std::size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    char suffix[48];
+    std::snprintf(suffix, sizeof suffix, ".tmp.%ld.%u", static_cast<long>(::getpid()), attempt);
+    return dir + "." + base + suffix;
+}
+
+}  // namespace
+
+Result<FileReplacement> FileReplacement::open(const std::string& path) {
+    struct stat existing {};
+    const bool keepMode = ::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+
+    std::string temporary;
+    FileDescriptor file;
+    for (unsigned attempt = 0; attempt < 100 && !file.valid(); ++attempt) {
+        temporary = temporaryName(path, attempt);
+        file = FileDescriptor(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+        if (!file.valid() && errno != EEXIST) break;
+    }
+    if (!file.valid()) return fail(fileErrorText("open", path, errno));
+    FileReplacement replacement(path, std::move(temporary), std::move(file), keepMode);
+    if (keepMode && ::fchmod(replacement.file_.get(), existing.st_mode & 07777) != 0) {
+        return fail(replacement.abandon("chmod", errno).error());
+    }
+    return replacement;
+}
+
+FileReplacement::FileReplacement(FileReplacement&& other) noexcept
+    : path_(std::move(other.path_)),
+      temporary_(std::move(other.temporary_)),
+      file_(std::move(other.file_)),
+      writeBehind_(other.writeBehind_),
+      written_(other.written_) {
+    other.temporary_.clear();
+}
+
+FileReplacement::~FileReplacement() {
+    file_.close();
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+}
+
+Status FileReplacement::abandon(const char* operation, int err) {
+    file_.close();
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    temporary_.clear();
+    return fail(fileErrorText(operation, path_, err));
+}
+
+Status FileReplacement::write(std::string_view content) {
+    if (int err = writeAll(file_.get(), content); err != 0) return abandon("write", err);
+    // Only a start: its outcome, like that of the kernel's own write-back, is not the run's to report.
+    if (writeBehind_) ::sync_file_range(file_.get(), static_cast<off_t>(written_), static_cast<off_t>(content.size()), SYNC_FILE_RANGE_WRITE);
+    written_ += content.size();
+    return success();
+}
+
+Status FileReplacement::commit() {
+    if (int err = file_.close(); err != 0) return abandon("write", err);
+    if (::rename(temporary_.c_str(), path_.c_str()) != 0) return abandon("rename", errno);
+    temporary_.clear();
+    return success();
+}
+
+}  // namespace wirebrief
