@@ -1,4 +1,6 @@
 #pragma once
+// The text of a failed file operation, as every message of the program words it: the same words
+// for the same situation on every system.
 
 #include <string>
 

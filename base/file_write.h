@@ -14,17 +14,14 @@ namespace wirebrief {
 // then an existing file stays untouched, and a replacement that is not committed removes its
 // temporary file. A new file gets rw-r--r-- before the umask; an existing one keeps its
 // permission bits (Windows has none: a new file takes the directory's inherited access, and the
-// rename is written through to the disk before it returns). Errors name the operation, the target's path and the reason ("write
-// outputs/x.yaml: no space left on device").
+// rename is written through to the disk before it returns). Errors name the operation, the
+// target's path and the reason ("write outputs/x.yaml: no space left on device").
 //
 // Over an existing file, each write also starts the write-back of what it wrote. A rename over a
 // file makes some filesystems (ext4) write the new file out first, inside the rename, which
 // waited on the disk's queue while the run had nothing else to do; started as the document is
-// laid out, that wait overlaps the layout. (L pads board of bench/gen_boards.py, run after run
-// over the last document as the bench runs it: the run 93.8 -> 88.5 ms and 82.1 -> 80.2 ms in two
-// rounds of 31 and 41 runs in turn, medians; in the process, from the merged record to the
-// rename's end 36.3 -> 33.2 ms and the rename 11.8 -> 5.6 ms, medians of 25. XL pads and L pro
-// the same within the noise.)
+// laid out, that wait overlaps the layout (bench/NOTES.md has the figures). Only a start: its
+// outcome is not reported, and write errors still come from write().
 class FileReplacement {
 public:
     static Result<FileReplacement> open(const std::string& path);
