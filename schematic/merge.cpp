@@ -66,22 +66,29 @@ bool hidden(const PartTable& parts, uint32_t part, Variant variant) {
     return variant == Variant::Hide && parts.attributes(part).Depop.value_or(false);
 }
 
-// The components of the variant in document order, their pins not yet counted.
+// The components of the variant in document order, their pins not yet counted: the shown parts
+// are numbered first, then each fills its place.
 BlockVector<Component> listComponents(const PartTable& parts, const PinAssignment& assignment,
-                                      std::span<const uint32_t> partOrder, Variant variant) {
-    BlockVector<Component> components;
-    components.reserve(parts.size());
+                                      std::span<const uint32_t> partOrder, Variant variant, const Loop& loop) {
+    std::vector<uint32_t> shown;
+    shown.reserve(partOrder.size());
     for (uint32_t part : partOrder) {
-        if (hidden(parts, part, variant)) continue;
-        const PartAttributes& attributes = parts.attributes(part);
-        Component& component = components.emplace_back();
-        component.Designator = parts.designator(part);
-        component.Desc = attributes.Description.value_or(std::string_view());
-        component.ID = attributes.PartNumber.value_or(std::string_view());
-        component.IntID = attributes.InternalID.value_or(std::string_view());
-        component.Depop = variant == Variant::Show && attributes.Depop.value_or(false);
-        component.FirstPin = assignment.firstUseOf(part);
+        if (!hidden(parts, part, variant)) shown.push_back(part);
     }
+    BlockVector<Component> components(shown.size());
+    loop.forEachRange(shown.size(), {}, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t at = begin; at < end; ++at) {
+            const uint32_t part = shown[at];
+            const PartAttributes& attributes = parts.attributes(part);
+            Component& component = components[at];
+            component.Designator = parts.designator(part);
+            component.Desc = attributes.Description.value_or(std::string_view());
+            component.ID = attributes.PartNumber.value_or(std::string_view());
+            component.IntID = attributes.InternalID.value_or(std::string_view());
+            component.Depop = variant == Variant::Show && attributes.Depop.value_or(false);
+            component.FirstPin = assignment.firstUseOf(part);
+        }
+    });
     return components;
 }
 
@@ -93,7 +100,7 @@ Schematic mergeSchematic(const PartTable& parts, const PinNameTable& pinNames, c
     schematic.Nets = &nets;
     schematic.NetOrder = order.Nets;
     schematic.DerivedTexts = assignment.takeDerivedTexts();
-    schematic.Components = listComponents(parts, assignment, order.Parts, variant);
+    schematic.Components = listComponents(parts, assignment, order.Parts, variant, loop);
     // Each part's pins go where its uses begin, so that parts are built apart.
     schematic.Pins.resize(assignment.useCount());
     std::vector<uint32_t> pinCounts(parts.size());
