@@ -116,6 +116,20 @@ void Loop::forEachRange(std::size_t count, const WeightOf& weightOf, const Range
     pullEach(threads_, starts.size() - 1, [&](std::size_t r) { body(starts[r], starts[r + 1]); });
 }
 
+std::vector<std::size_t> Loop::cutPerThread(std::size_t count, const WeightOf& weightOf) const {
+    if (threads_ <= 1) return {0, count};
+    std::size_t total = count;
+    if (weightOf) {
+        total = 0;
+        for (std::size_t i = 0; i < count; ++i) total += weightOf(i);
+    }
+    return cutByWeight(count, weightOf, (total + threads_ - 1) / threads_);
+}
+
+void Loop::forEachIndex(std::size_t count, const std::function<void(std::size_t)>& body) const {
+    pullEach(threads_, count, body);
+}
+
 Status Loop::forEachInOrder(std::size_t count, const Render& render, const Put& put) const {
     std::atomic<std::size_t> next{0};
     FirstFailure failure;

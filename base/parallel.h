@@ -60,6 +60,13 @@ public:
     // when it is empty), several per thread so that the threads end at about the same time.
     void forEachRange(std::size_t count, const WeightOf& weightOf, const RangeBody& body) const;
 
+    // For work whose ranges each keep state of their own (counts, an arena): cuts [0, count) into
+    // one range per thread of about equal weight, the same cut for the same arguments: the first
+    // item of each range, then `count`.
+    std::vector<std::size_t> cutPerThread(std::size_t count, const WeightOf& weightOf) const;
+    // Calls body(i) once for each i from 0 to count - 1, at the same time on the loop's threads.
+    void forEachIndex(std::size_t count, const std::function<void(std::size_t)>& body) const;
+
     // Calls render(i, out) for i from 0 to count - 1, each into a buffer of its thread (cleared
     // first), and put(out's text) for each i in order. A failed put ends the work with its error.
     Status forEachInOrder(std::size_t count, const Render& render, const Put& put) const;

@@ -78,6 +78,23 @@ TEST(Loop, RangesOfEveryThreadAreCutByWeight) {
     EXPECT_NE(std::find(ranges.begin(), ranges.end(), std::pair<std::size_t, std::size_t>{0, 1}), ranges.end());
 }
 
+TEST(Loop, APerThreadCutIsTheSameEachTimeAndCoversTheItems) {
+    const auto weightOf = [](std::size_t i) { return i % 7 == 0 ? std::size_t{50} : std::size_t{1}; };
+    for (const Loop& loop : {Loop::onThisThread(), Loop::onEveryThread()}) {
+        const std::vector<std::size_t> starts = loop.cutPerThread(1000, weightOf);
+        EXPECT_EQ(starts, loop.cutPerThread(1000, weightOf));
+        EXPECT_EQ(starts.front(), 0u);
+        EXPECT_EQ(starts.back(), 1000u);
+        EXPECT_LE(starts.size() - 1, std::size_t{loop.threads()} + 1);
+        std::vector<std::atomic<int>> seen(1000);
+        loop.forEachIndex(starts.size() - 1, [&](std::size_t range) {
+            for (std::size_t i = starts[range]; i < starts[range + 1]; ++i) ++seen[i];
+        });
+        for (const auto& n : seen) EXPECT_EQ(n.load(), 1);
+    }
+    EXPECT_EQ(Loop::onThisThread().cutPerThread(0, {}), (std::vector<std::size_t>{0, 0}));
+}
+
 TEST(Loop, AnExceptionStopsTheWorkAndComesBackOnTheCallingThread) {
     for (const Loop& loop : {Loop::onThisThread(), Loop::onEveryThread()}) {
         EXPECT_THROW(loop.forEachRange(10000, {}, [](std::size_t begin, std::size_t) {
