@@ -5,6 +5,7 @@ besides, every change document a case prints (status 0 or 1, YAML or --json) is 
 against the JSON Schema of the change document.
 
   run_diff_cases.py --binary PATH --cases DIR --schema FILE [--only NAME...] [--update]
+                    [--system windows --runner wine]
 """
 import argparse
 import json
@@ -58,7 +59,10 @@ def main():
     parser.add_argument("--schema", required=True)
     parser.add_argument("--only", nargs="*")
     parser.add_argument("--update", action="store_true")
+    parser.add_argument("--system", choices=("linux", "windows"), default="linux")
+    parser.add_argument("--runner", nargs="?", default="", help="a command that runs the binary (wine)")
     args = parser.parse_args()
+    runner = args.runner.split() if args.runner else []
     binary = os.path.abspath(args.binary)
     validate = change_validator(args.schema)
     names = sorted(n for n in os.listdir(args.cases) if os.path.isfile(os.path.join(args.cases, n, "case.json")))
@@ -69,7 +73,7 @@ def main():
     for name in names:
         case_dir = os.path.join(args.cases, name)
         try:
-            outcome, detail = run_cases.run_case(binary, case_dir, args.update)
+            outcome, detail = run_cases.run_case(binary, case_dir, args.update, None, args.system, runner)
             if outcome == "pass":
                 problems = validate(case_dir)
                 if problems:
