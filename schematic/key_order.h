@@ -24,9 +24,6 @@ bool keyOrderLess(std::string_view a, std::string_view b);
 // the order in which they are given, also where the key order is not a consistent order.
 // (schematic/key_order_sort.cpp: the sort paths.)
 std::vector<uint32_t> keyOrderPermutation(std::span<const std::string_view> keys);
-// The same, or nothing when memory runs short: for work done ahead, which whoever needs the
-// order then does itself, failing where it would have failed anyway.
-std::optional<std::vector<uint32_t>> keyOrderPermutationIfRoom(std::span<const std::string_view> keys);
 
 // Sorts texts into key order.
 void sortInKeyOrder(std::vector<std::string_view>& keys);

@@ -268,14 +268,6 @@ std::vector<uint32_t> keyOrderPermutation(std::span<const std::string_view> keys
     return order;
 }
 
-std::optional<std::vector<uint32_t>> keyOrderPermutationIfRoom(std::span<const std::string_view> keys) {
-    try {
-        return keyOrderPermutation(keys);
-    } catch (const std::bad_alloc&) {
-        return std::nullopt;
-    }
-}
-
 void sortInKeyOrder(std::vector<std::string_view>& keys) {
     sortInKeyOrder(keys, [](std::string_view key) { return key; });
 }
