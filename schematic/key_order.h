@@ -5,7 +5,6 @@
 // some sets of keys, so sorting never relies on it being a strict weak order.
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string_view>
 #include <utility>
