@@ -144,7 +144,10 @@ private:
     // The error at the current event: what was expected there, and what was found.
     Error fault(std::string_view expected) const {
         std::string text = location(event_.start_mark.line);
-        for (std::size_t i = 0; i < path_.size(); ++i) text += (i == 0 ? "" : "/") + shown(path_[i], true);
+        for (std::size_t i = 0; i < path_.size(); ++i) {
+            if (i > 0) text += '/';
+            text += shown(path_[i], true);
+        }
         if (!path_.empty()) text += ": ";
         text += "expected ";
         text += expected;
