@@ -5,6 +5,10 @@ either succeeds with the same bytes as a run without a limit, or fails with stat
 logger line that names its step and says "out of memory", writing no document and leaving no
 temporary file behind. Never an abort or a core dump.
 
+Each run may use two processors at most: an address-space limit also counts each thread's
+stack and the allocator's reserve for it, so the ladder holds for the smallest machine (two
+cores) and means the same on a larger one.
+
   memory_limits.py --binary PATH [--work DIR]
 
 A heavy check (about a minute): skipped when WIREBRIEF_E2E_LIGHT=1.
@@ -25,11 +29,13 @@ LIMITS_MIB = [16, 24, 32, 40, 48, 56, 64, 80, 96, 128, 192, 256]
 STEPS = ["Options Error: ", "Auto-detection Error: ", "Pre-check Error: ", "PADS Parse Error: ", "BOM Error: ",
          "SCT Netlist Properties Error: ", "SCT Netlist Connectivity Error: ", "Run Report Error: ",
          "YAML Error for variant show: "]
+PROCESSORS = sorted(os.sched_getaffinity(0))[:2]
 LOGGER = re.compile(rb"^\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} (.*)\n$")
 
 
 def run(binary, args, limit_mib, cwd):
     def limit():
+        os.sched_setaffinity(0, PROCESSORS)
         if limit_mib is not None:
             resource.setrlimit(resource.RLIMIT_AS, (limit_mib << 20, limit_mib << 20))
         resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
