@@ -81,22 +81,6 @@ Ending readPads(RunState& run) {
     return keepTables(run, readPadsTables(content->text()));
 }
 
-// The workbook and the netlist among the operands: the last of each kind.
-struct ProOperands {
-    const std::string* bom = nullptr;
-    const std::string* netlist = nullptr;
-};
-
-ProOperands proOperands(const std::vector<std::string>& operands) {
-    ProOperands found;
-    for (const std::string& operand : operands) {
-        const std::string_view extension = fileExtension(operand);
-        if (extension == ".xlsx") found.bom = &operand;
-        if (extension == ".txt" || extension == ".asc") found.netlist = &operand;
-    }
-    return found;
-}
-
 // The tables of pro mode. Where the pre-check looks at the netlist, it is the netlist's first
 // look, beside the workbook's read; else it comes first.
 Ending readPro(RunState& run) {
