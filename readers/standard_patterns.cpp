@@ -1,7 +1,6 @@
 #include "readers/standard_patterns.h"
 
 namespace wirebrief {
-PartBlockFinder::PartBlockFinder(std::string_view text) : text_(text), spaces_(kSpace), designator_(kDesignator) {}
 
 // PART \s+ designator \s* { body }: every step is forced (the classes of neighbouring steps are
 // disjoint), so each "PART" has at most one match and a failed one moves on to the next "PART".
@@ -57,8 +56,6 @@ bool AttributeFinder::find(std::size_t from, std::string_view* g) {
     }
     return false;
 }
-
-SignalHeaderFinder::SignalHeaderFinder(std::string_view text) : text_(text), spaces_(kSpace) {}
 
 // *SIGNAL* \s+ name: the white space may span lines. When it runs to the end of the text, the
 // name is the last character that is not a line break (the white space gives it back).

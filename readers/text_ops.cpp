@@ -9,13 +9,14 @@
 
 namespace wirebrief {
 
+namespace {
+
+// True for the characters of the Unicode White_Space property.
 bool isUnicodeWhiteSpace(char32_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
            (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
            c == 0x3000;
 }
-
-namespace {
 
 // Length of the valid UTF-8 character that ends at text[end - 1], or 0 when none does.
 unsigned validCharEndingAt(std::string_view text, std::size_t end) {
