@@ -1,9 +1,10 @@
 #include "driver/flag_set.h"
 
+#include <algorithm>
+
 #include "driver/quote.h"
 
 namespace wirebrief {
-
 namespace {
 
 // Reads a boolean option value: 1, t, T, TRUE, true, True and their false counterparts.
@@ -25,13 +26,6 @@ void FlagSet::addBool(std::string shortName, std::string longName, bool* target)
     *target = false;
     flags_.push_back(Flag{std::move(shortName), nullptr, target});
     flags_.push_back(Flag{std::move(longName), nullptr, target});
-}
-
-const FlagSet::Flag* FlagSet::find(std::string_view name) const {
-    for (const Flag& flag : flags_) {
-        if (flag.name == name) return &flag;
-    }
-    return nullptr;
 }
 
 Result<std::vector<std::string>> FlagSet::parse(const std::vector<std::string>& args) const {
@@ -56,8 +50,8 @@ Result<std::vector<std::string>> FlagSet::parse(const std::vector<std::string>& 
             value = name.substr(eq + 1);
             name = name.substr(0, eq);
         }
-        const Flag* flag = find(name);
-        if (flag == nullptr) return fail("flag provided but not defined: -" + std::string(name));
+        const auto flag = std::find_if(flags_.begin(), flags_.end(), [&](const Flag& f) { return f.name == name; });
+        if (flag == flags_.end()) return fail("flag provided but not defined: -" + std::string(name));
 
         if (flag->boolean != nullptr) {
             bool set = true;
@@ -65,7 +59,7 @@ Result<std::vector<std::string>> FlagSet::parse(const std::vector<std::string>& 
                 return fail("invalid boolean value " + quoteText(value) + " for -" + std::string(name) +
                             ": parse error");
             }
-            values[static_cast<std::size_t>(flag - flags_.data())] = set;
+            values[static_cast<std::size_t>(flag - flags_.begin())] = set;
             continue;
         }
         if (!hasValue) {

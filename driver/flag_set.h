@@ -30,8 +30,6 @@ private:
         std::string* text = nullptr;
         bool* boolean = nullptr;
     };
-    const Flag* find(std::string_view name) const;
-
     std::vector<Flag> flags_;
 };
 

@@ -85,11 +85,10 @@ public:
             if (event_.type != YAML_SCALAR_EVENT) return fault("the key components or nets");
             const std::string_view key = eventText();
             const bool components = key == "components";
-            if ((!components && key != "nets") || (components ? haveComponents : haveNets)) {
-                return fault(components || key == "nets" ? "each of components and nets once"
-                                                         : "the key components or nets");
-            }
-            (components ? haveComponents : haveNets) = true;
+            if (!components && key != "nets") return fault("the key components or nets");
+            bool& seen = components ? haveComponents : haveNets;
+            if (seen) return fault("each of components and nets once");
+            seen = true;
             path_.push_back(std::string(key));
             if (Status s = next(); !s) return s;
             if (Status s = components ? readComponents() : readNets(); !s) return s;
@@ -267,12 +266,8 @@ private:
             if (Status s = next(); !s) return s;
             if (event_.type == YAML_MAPPING_END_EVENT) break;
             static constexpr std::string_view kFields[] = {"desc", "id", "depop", "internal_id", "pins"};
-            unsigned field = 0;
-            if (event_.type == YAML_SCALAR_EVENT) {
-                while (field < 5 && kFields[field] != eventText()) ++field;
-            } else {
-                field = 5;
-            }
+            unsigned field = event_.type == YAML_SCALAR_EVENT ? 0 : 5;
+            while (field < 5 && kFields[field] != eventText()) ++field;
             if (field == 5 || (seen & (1u << field)) != 0) {
                 return fault(field == 5 ? "one of desc, id, depop, internal_id and pins" : "each field once");
             }
