@@ -94,9 +94,7 @@ public:
             if (Status s = components ? readComponents() : readNets(); !s) return s;
             path_.pop_back();
         }
-        if (!haveComponents || !haveNets) {
-            return fault(haveComponents ? "the key nets" : "the key components");
-        }
+        if (!haveComponents || !haveNets) return fault(haveComponents ? "the key nets" : "the key components");
         if (Status s = next(); !s) return s;  // the document's end
         if (Status s = next(); !s) return s;
         if (event_.type != YAML_STREAM_END_EVENT) return fault("the end of the file");
