@@ -290,12 +290,9 @@ private:
     Status depop(bool& out) {
         if (event_.type == YAML_SCALAR_EVENT && event_.data.scalar.style == YAML_PLAIN_SCALAR_STYLE && tag().empty()) {
             const std::string_view value = eventText();
-            if (value == "true" || value == "True" || value == "TRUE") {
-                out = true;
-                return success();
-            }
-            if (value == "false" || value == "False" || value == "FALSE") {
-                out = false;
+            const bool yes = value == "true" || value == "True" || value == "TRUE";
+            if (yes || value == "false" || value == "False" || value == "FALSE") {
+                out = yes;
                 return success();
             }
         }

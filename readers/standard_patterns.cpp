@@ -35,21 +35,15 @@ bool AttributeFinder::find(std::size_t from, std::string_view* g) {
         std::size_t q = t.find('"', p + 1);
         if (q == std::string_view::npos) return false;
         if (q > p + 1) {
-            std::size_t valueStart = kBlank.runEnd(t, q + 1);
-            if (valueStart > q + 1) {
-                if (valueStart < t.size() && !kLineBreak(t[valueStart])) {
-                    std::size_t valueEnd = lineEnd(t, valueStart);
-                    g[0] = span(t, p, valueEnd);
-                    g[1] = span(t, p + 1, q);
-                    g[2] = span(t, valueStart, valueEnd);
-                    return true;
-                }
-                if (valueStart - (q + 1) >= 2) {
-                    g[0] = span(t, p, valueStart);
-                    g[1] = span(t, p + 1, q);
-                    g[2] = span(t, valueStart - 1, valueStart);
-                    return true;
-                }
+            const std::size_t valueStart = kBlank.runEnd(t, q + 1);
+            const std::size_t blanks = valueStart - (q + 1);
+            const bool onLine = valueStart < t.size() && !kLineBreak(t[valueStart]);
+            if (blanks > 0 && (onLine || blanks >= 2)) {
+                const std::size_t valueEnd = onLine ? lineEnd(t, valueStart) : valueStart;
+                g[0] = span(t, p, valueEnd);
+                g[1] = span(t, p + 1, q);
+                g[2] = span(t, onLine ? valueStart : valueStart - 1, valueEnd);
+                return true;
             }
         }
         p = q;  // the closing quote may open the next match
