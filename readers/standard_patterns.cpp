@@ -13,14 +13,11 @@ bool PartBlockFinder::find(std::size_t from, std::string_view* g) {
         if (nameEnd == nameStart) continue;
         std::size_t brace = spaces_.end(t, nameEnd);
         if (brace >= t.size() || t[brace] != '{') continue;
-        if (brace + 1 < closeFrom_ || (closeAt_ != std::string_view::npos && brace + 1 > closeAt_)) {
-            closeFrom_ = brace + 1;
-            closeAt_ = t.find('}', closeFrom_);
-        }
-        if (closeAt_ == std::string_view::npos) return false;  // no later block can close either
-        g[0] = span(t, p, closeAt_ + 1);
+        const std::size_t close = closes_.at(t, brace + 1);
+        if (close == std::string_view::npos) return false;  // no later block can close either
+        g[0] = span(t, p, close + 1);
         g[1] = span(t, nameStart, nameEnd);
-        g[2] = span(t, brace + 1, closeAt_);
+        g[2] = span(t, brace + 1, close);
         return true;
     }
     return false;

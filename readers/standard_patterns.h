@@ -29,7 +29,7 @@ private:
     std::string_view text_;
     RunCache<ByteClass> spaces_{kSpace};
     RunCache<ByteClass> designator_{kDesignator};
-    std::size_t closeFrom_ = 1, closeAt_ = 0;  // the first "}" at or after closeFrom_
+    NextOccurrence<char> closes_{'}'};
 };
 
 // The attribute pattern: the white space after the name stays on the name's line.
