@@ -20,7 +20,9 @@ bool parseBoolValue(std::string_view value, bool& out) {
 
 }  // namespace
 
-void FlagSet::addText(std::string name, std::string* target) { flags_.push_back(Flag{std::move(name), target, nullptr}); }
+void FlagSet::addText(std::string name, std::string* target) {
+    flags_.push_back(Flag{std::move(name), target, nullptr});
+}
 
 void FlagSet::addBool(std::string shortName, std::string longName, bool* target) {
     *target = false;

@@ -338,8 +338,8 @@ private:
             if (Status s = next(); !s) return s;
             if (event_.type == YAML_MAPPING_END_EVENT) return success();
             BriefNet net;
-            Status entered =
-                enterRecord(net.Name, "a net name", "each net name once", brief_.NetIndex, brief_.Nets, &BriefNet::Name);
+            Status entered = enterRecord(net.Name, "a net name", "each net name once", brief_.NetIndex, brief_.Nets,
+                                         &BriefNet::Name);
             if (!entered) return entered;
             if (event_.type != YAML_SEQUENCE_START_EVENT) return fault("a list of pin references");
             net.FirstPin = static_cast<uint32_t>(brief_.NetPins.size());

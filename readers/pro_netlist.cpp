@@ -22,7 +22,8 @@ Result<Table> readSection(std::string_view content, bool (*findSection)(std::str
         if (!findSection(content, section)) return table;
         constexpr std::size_t kMostReserved = std::size_t{4} << 20;
         const std::size_t lines = countByte(section[1], '\n') + 1;
-        table.reserve(std::min(lines, kMostReserved), std::min(lines + countByte(section[1], separator), kMostReserved));
+        const std::size_t items = lines + countByte(section[1], separator);
+        table.reserve(std::min(lines, kMostReserved), std::min(items, kMostReserved));
         forEachPiece(section[1], '\n', [&](std::string_view piece) {
             const std::string_view line = trimText(piece);
             if (line.empty() || (line[0] == '#' && line.starts_with("######"))) return;
