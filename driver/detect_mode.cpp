@@ -7,19 +7,10 @@ namespace wirebrief {
 
 Result<std::string> detectMode(const std::vector<std::string>& operands, InputFiles& files) {
     if (operands.empty()) return fail("no files provided for auto-detection");
-    bool workbookNamed = false;
-    const std::string* netlist = nullptr;
-    for (const std::string& operand : operands) {
-        std::string_view extension = fileExtension(operand);
-        if (extension == ".xlsx") {
-            workbookNamed = true;
-        } else if (extension == ".txt" || extension == ".asc") {
-            netlist = &operand;
-        }
-    }
-    if (workbookNamed && netlist != nullptr) return std::string("pro");
+    const ProOperands named = proOperands(operands);
+    if (named.bom != nullptr && named.netlist != nullptr) return std::string("pro");
 
-    const std::string& path = netlist != nullptr ? *netlist : operands.front();
+    const std::string& path = named.netlist != nullptr ? *named.netlist : operands.front();
     const Result<FileContent>& content = files.read(path);
     if (!content) return fail("could not read file for detection: " + content.error());
     if (looksLikeProNetlist(content->text())) return std::string("pro");

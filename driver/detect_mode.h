@@ -10,8 +10,7 @@
 
 namespace wirebrief {
 
-// Chooses "pro" or "pads" from the operands' extensions and, where these do not settle it, from
-// the content of one file. Prints nothing.
+// "pro" or "pads", or why neither. Prints nothing.
 Result<std::string> detectMode(const std::vector<std::string>& operands, InputFiles& files);
 
 }  // namespace wirebrief

@@ -5,23 +5,14 @@
 namespace wirebrief {
 
 Result<DiffOptions> parseDiffOptions(const std::vector<std::string>& args) {
-    bool q = false, brief = false, j = false, json = false, h = false, help = false, v = false, version = false;
+    DiffOptions options;
     FlagSet flags;
-    flags.addBool("q", false, &q);
-    flags.addBool("brief", false, &brief);
-    flags.addBool("j", false, &j);
-    flags.addBool("json", false, &json);
-    flags.addBool("h", false, &h);
-    flags.addBool("help", false, &help);
-    flags.addBool("v", false, &v);
-    flags.addBool("version", false, &version);
+    flags.addBool("q", "brief", &options.brief);
+    flags.addBool("j", "json", &options.json);
+    flags.addBool("h", "help", &options.help);
+    flags.addBool("v", "version", &options.version);
     auto operands = flags.parse(args);
     if (!operands) return fail(operands.error());
-    DiffOptions options;
-    options.brief = q || brief;
-    options.json = j || json;
-    options.help = h || help;
-    options.version = v || version;
     options.operands = std::move(operands).value();
     return options;
 }

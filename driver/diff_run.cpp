@@ -22,8 +22,8 @@ constexpr int kSame = 0;
 constexpr int kDiffer = 1;
 constexpr int kTrouble = 2;
 
-int trouble(const std::string& reason) {
-    writeErr("wirebrief-diff: " + reason + "\n");
+int trouble(const std::string& reason, bool withUsage = false) {
+    writeErr("wirebrief-diff: " + reason + "\n" + (withUsage ? diffUsage() : ""));
     return kTrouble;
 }
 
@@ -57,10 +57,7 @@ int compare(const DiffOptions& options) {
 
 int run(const std::vector<std::string>& args) {
     auto options = parseDiffOptions(args);
-    if (!options) {
-        writeErr("wirebrief-diff: " + options.error() + "\n" + diffUsage());
-        return kTrouble;
-    }
+    if (!options) return trouble(options.error(), true);
     if (options->version) {
         writeOut("wirebrief-diff (" WIREBRIEF_VERSION ")\n");
         return kSame;
@@ -70,9 +67,7 @@ int run(const std::vector<std::string>& args) {
         return kSame;
     }
     if (options->operands.size() != 2) {
-        writeErr("wirebrief-diff: expected two documents, OLD and NEW, found " +
-                 std::to_string(options->operands.size()) + "\n" + diffUsage());
-        return kTrouble;
+        return trouble("expected two documents, OLD and NEW, found " + std::to_string(options->operands.size()), true);
     }
     return compare(options.value());
 }

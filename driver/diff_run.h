@@ -1,7 +1,5 @@
 #pragma once
 
-#include <span>
-
 namespace wirebrief {
 
 // One run of wirebrief-diff with main's arguments (read as UTF-8 texts, base/program_arguments.h); returns the exit status, as

@@ -1,26 +1,13 @@
 #include "driver/flag_set.h"
 
+#include <algorithm>
+
 #include "driver/quote.h"
 
 namespace wirebrief {
+namespace {
 
-void FlagSet::addText(std::string name, std::string initial, std::string* target) {
-    *target = std::move(initial);
-    flags_.push_back(Flag{std::move(name), target, nullptr});
-}
-
-void FlagSet::addBool(std::string name, bool initial, bool* target) {
-    *target = initial;
-    flags_.push_back(Flag{std::move(name), nullptr, target});
-}
-
-const FlagSet::Flag* FlagSet::find(std::string_view name) const {
-    for (const Flag& flag : flags_) {
-        if (flag.name == name) return &flag;
-    }
-    return nullptr;
-}
-
+// Reads a boolean option value: 1, t, T, TRUE, true, True and their false counterparts.
 bool parseBoolValue(std::string_view value, bool& out) {
     for (std::string_view yes : {"1", "t", "T", "TRUE", "true", "True"}) {
         if (value == yes) return out = true, true;
@@ -31,7 +18,20 @@ bool parseBoolValue(std::string_view value, bool& out) {
     return false;
 }
 
+}  // namespace
+
+void FlagSet::addText(std::string name, std::string* target) {
+    flags_.push_back(Flag{std::move(name), target, nullptr});
+}
+
+void FlagSet::addBool(std::string shortName, std::string longName, bool* target) {
+    *target = false;
+    flags_.push_back(Flag{std::move(shortName), nullptr, target});
+    flags_.push_back(Flag{std::move(longName), nullptr, target});
+}
+
 Result<std::vector<std::string>> FlagSet::parse(const std::vector<std::string>& args) const {
+    std::vector<bool> values(flags_.size(), false);  // each boolean name's last value
     std::size_t i = 0;
     while (i < args.size()) {
         const std::string& arg = args[i];
@@ -52,16 +52,16 @@ Result<std::vector<std::string>> FlagSet::parse(const std::vector<std::string>& 
             value = name.substr(eq + 1);
             name = name.substr(0, eq);
         }
-        const Flag* flag = find(name);
-        if (flag == nullptr) return fail("flag provided but not defined: -" + std::string(name));
+        const auto flag = std::find_if(flags_.begin(), flags_.end(), [&](const Flag& f) { return f.name == name; });
+        if (flag == flags_.end()) return fail("flag provided but not defined: -" + std::string(name));
 
         if (flag->boolean != nullptr) {
-            if (!hasValue) {
-                *flag->boolean = true;
-            } else if (!parseBoolValue(value, *flag->boolean)) {
+            bool set = true;
+            if (hasValue && !parseBoolValue(value, set)) {
                 return fail("invalid boolean value " + quoteText(value) + " for -" + std::string(name) +
                             ": parse error");
             }
+            values[static_cast<std::size_t>(flag - flags_.begin())] = set;
             continue;
         }
         if (!hasValue) {
@@ -69,6 +69,9 @@ Result<std::vector<std::string>> FlagSet::parse(const std::vector<std::string>& 
             value = args[i++];
         }
         *flag->text = std::string(value);
+    }
+    for (std::size_t k = 0; k < flags_.size(); ++k) {
+        if (values[k]) *flags_[k].boolean = true;
     }
     return std::vector<std::string>(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
 }

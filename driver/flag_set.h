@@ -13,10 +13,11 @@ namespace wirebrief {
 
 class FlagSet {
 public:
-    // Registers a text option; its value starts as `initial`.
-    void addText(std::string name, std::string initial, std::string* target);
-    // Registers a boolean option; its value starts as `initial`.
-    void addBool(std::string name, bool initial, bool* target);
+    // Registers a text option; its value starts as `*target`.
+    void addText(std::string name, std::string* target);
+    // Registers a boolean option under two names, each its own option: `*target` starts false and
+    // is true when either name's last value is.
+    void addBool(std::string shortName, std::string longName, bool* target);
 
     // Parses the arguments after the program's name and returns the operands. The error text is
     // one of "bad flag syntax: %s", "flag provided but not defined: -%s", "flag needs an
@@ -29,12 +30,7 @@ private:
         std::string* text = nullptr;
         bool* boolean = nullptr;
     };
-    const Flag* find(std::string_view name) const;
-
     std::vector<Flag> flags_;
 };
-
-// Reads a boolean option value: 1, t, T, TRUE, true, True and their false counterparts.
-bool parseBoolValue(std::string_view value, bool& out);
 
 }  // namespace wirebrief

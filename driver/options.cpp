@@ -6,25 +6,17 @@
 namespace wirebrief {
 
 Result<Options> parseOptions(const std::vector<std::string>& args) {
-    std::string m, mode;
-    bool simplified = false, s = false, h = false, help = false, v = false, version = false;
+    Options options;
+    std::string m = options.mode;
     FlagSet flags;
-    flags.addText("m", "auto", &m);
-    flags.addText("mode", "auto", &mode);
-    flags.addBool("simplified", false, &simplified);
-    flags.addBool("s", false, &s);
-    flags.addBool("h", false, &h);
-    flags.addBool("help", false, &help);
-    flags.addBool("v", false, &v);
-    flags.addBool("version", false, &version);
-
+    flags.addText("m", &m);
+    flags.addText("mode", &options.mode);
+    flags.addBool("s", "simplified", &options.hideDepopulated);
+    flags.addBool("h", "help", &options.help);
+    flags.addBool("v", "version", &options.version);
     auto operands = flags.parse(args);
     if (!operands) return fail(operands.error());
-    Options options;
-    options.mode = mode == "auto" ? m : mode;
-    options.hideDepopulated = simplified || s;
-    options.help = help || h;
-    options.version = version || v;
+    if (options.mode == "auto") options.mode = m;
     options.operands = std::move(operands).value();
     return options;
 }

@@ -8,7 +8,6 @@
 #include "driver/schedule.h"
 #include "schematic/pin_assignment.h"
 #include "schematic/schematic.h"
-#include "schematic/tables.h"
 
 namespace wirebrief {
 

@@ -31,4 +31,14 @@ std::string projectNameFromPath(std::string_view path) {
     return std::string(base);
 }
 
+ProOperands proOperands(const std::vector<std::string>& operands) {
+    ProOperands found;
+    for (const std::string& operand : operands) {
+        const std::string_view extension = fileExtension(operand);
+        if (extension == ".xlsx") found.bom = &operand;
+        if (extension == ".txt" || extension == ".asc") found.netlist = &operand;
+    }
+    return found;
+}
+
 }  // namespace wirebrief

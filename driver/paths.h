@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace wirebrief {
 
@@ -15,5 +16,13 @@ std::string_view fileExtension(std::string_view path);
 // The file name without directories and without its extension: boards/board.rev.asc gives
 // board.rev, a file named .xlsx gives the empty text.
 std::string projectNameFromPath(std::string_view path);
+
+// The workbook (".xlsx") and the netlist (".txt" or ".asc") among the operands: the last of each
+// kind, or null.
+struct ProOperands {
+    const std::string* bom = nullptr;
+    const std::string* netlist = nullptr;
+};
+ProOperands proOperands(const std::vector<std::string>& operands);
 
 }  // namespace wirebrief

@@ -43,25 +43,13 @@ std::string quoteText(std::string_view text) {
             out += static_cast<char>(c.code);
         } else if (isPrintable(c.code)) {
             out.append(text.substr(pos, c.length));
+        } else if (c.code >= '\a' && c.code <= '\r') {
+            out += '\\';
+            out += "abtnvfr"[c.code - '\a'];  // \a \b \t \n \v \f \r
         } else {
-            switch (c.code) {
-                case '\a': out += "\\a"; break;
-                case '\b': out += "\\b"; break;
-                case '\f': out += "\\f"; break;
-                case '\n': out += "\\n"; break;
-                case '\r': out += "\\r"; break;
-                case '\t': out += "\\t"; break;
-                case '\v': out += "\\v"; break;
-                default:
-                    if (c.code < 0x80) {
-                        std::snprintf(buf, sizeof buf, "\\x%02x", static_cast<unsigned>(c.code));
-                    } else if (c.code < 0x10000) {
-                        std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(c.code));
-                    } else {
-                        std::snprintf(buf, sizeof buf, "\\U%08x", static_cast<unsigned>(c.code));
-                    }
-                    out += buf;
-            }
+            const char* format = c.code < 0x80 ? "\\x%02x" : c.code < 0x10000 ? "\\u%04x" : "\\U%08x";
+            std::snprintf(buf, sizeof buf, format, static_cast<unsigned>(c.code));
+            out += buf;
         }
         pos += c.length;
     }

@@ -38,15 +38,18 @@ struct RunState {
     std::string_view stage = "Run Error: ";
 };
 
+// Prints the message and the usage text: the run fails.
+int failWithUsage(std::string_view message) {
+    writeOut(message);
+    printUsage();
+    return kExitFailure;
+}
+
 Ending resolveMode(RunState& run) {
     if (run.mode != "auto") return kGoOn;
     run.stage = "Auto-detection Error: ";
     auto detected = detectMode(run.operands, run.files);
-    if (!detected) {
-        writeOut("Auto-detection Error: " + detected.error() + "\n");
-        printUsage();
-        return kExitFailure;
-    }
+    if (!detected) return failWithUsage("Auto-detection Error: " + detected.error() + "\n");
     run.mode = std::move(detected).value();
     return kGoOn;
 }
@@ -81,31 +84,13 @@ Ending readPads(RunState& run) {
     return keepTables(run, readPadsTables(content->text()));
 }
 
-// The workbook and the netlist among the operands: the last of each kind.
-struct ProOperands {
-    const std::string* bom = nullptr;
-    const std::string* netlist = nullptr;
-};
-
-ProOperands proOperands(const std::vector<std::string>& operands) {
-    ProOperands found;
-    for (const std::string& operand : operands) {
-        const std::string_view extension = fileExtension(operand);
-        if (extension == ".xlsx") found.bom = &operand;
-        if (extension == ".txt" || extension == ".asc") found.netlist = &operand;
-    }
-    return found;
-}
-
 // The tables of pro mode. Where the pre-check looks at the netlist, it is the netlist's first
 // look, beside the workbook's read; else it comes first.
 Ending readPro(RunState& run) {
     const ProOperands operands = proOperands(run.operands);
     if (run.operands.size() < 2) {
         runPreCheck(run);
-        writeOut("Error: Pro mode requires <bom.xlsx> and <netlist.txt>.\n");
-        printUsage();
-        return kExitFailure;
+        return failWithUsage("Error: Pro mode requires <bom.xlsx> and <netlist.txt>.\n");
     }
     if (operands.bom == nullptr || operands.netlist == nullptr) {
         runPreCheck(run);
@@ -154,11 +139,7 @@ Ending takeOptions(const std::vector<std::string>& args, RunState& run) {
     run.mode = opt.mode;
     run.operands = opt.operands;
     run.variant = opt.hideDepopulated ? Variant::Hide : Variant::Show;
-    if (run.operands.empty()) {
-        writeOut("Error: No input files provided.\n");
-        printUsage();
-        return kExitFailure;
-    }
+    if (run.operands.empty()) return failWithUsage("Error: No input files provided.\n");
     return kGoOn;
 }
 

@@ -3,8 +3,6 @@
 // through the mode's schedule (driver/schedule.h), the run report and the output stage, each
 // step either going on or ending the run with its exit status.
 
-#include <span>
-
 namespace wirebrief {
 
 // One run of the program with main's arguments (read as UTF-8 texts, base/program_arguments.h);

@@ -13,7 +13,6 @@
 #include <string>
 #include <string_view>
 
-#include "base/file_read.h"
 #include "base/parallel.h"
 #include "base/result.h"
 #include "driver/input_files.h"

@@ -8,7 +8,6 @@
 #include "readers/xlsx/workbook.h"
 
 namespace wirebrief {
-
 namespace {
 
 // The columns that a BOM has, found by the trimmed text of their header cell.
@@ -89,10 +88,6 @@ private:
     PartTable table_;
 };
 
-}  // namespace
-
-namespace {
-
 Result<PartTable> readTable(Result<std::unique_ptr<xlsx::Workbook>> opened, const xlsx::SheetReading& reading) {
     if (!opened) return fail(opened.error());
     xlsx::Workbook& workbook = *opened.value();
@@ -108,13 +103,9 @@ Result<PartTable> readTable(Result<std::unique_ptr<xlsx::Workbook>> opened, cons
 
 }  // namespace
 
-Result<PartTable> parseBOM(const std::string& path) { return parseBOM(path, xlsx::SheetReading::inPlace()); }
-
 Result<PartTable> parseBOM(const std::string& path, const xlsx::SheetReading& reading) {
     return guardMemory([&] { return readTable(xlsx::Workbook::open(path), reading); });
 }
-
-Result<PartTable> parseBOMBytes(std::string_view bytes) { return parseBOMBytes(bytes, xlsx::SheetReading::inPlace()); }
 
 Result<PartTable> parseBOMBytes(std::string_view bytes, const xlsx::SheetReading& reading) {
     return guardMemory([&] { return readTable(xlsx::Workbook::openBytes(bytes), reading); });

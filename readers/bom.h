@@ -17,13 +17,12 @@
 
 namespace wirebrief {
 
-// Reads the BOM workbook at `path`, in place on the calling thread.
-Result<PartTable> parseBOM(const std::string& path);
-// The same, read as `reading` says.
-Result<PartTable> parseBOM(const std::string& path, const xlsx::SheetReading& reading);
+// Reads the BOM workbook at `path`, its sheet as `reading` says (by default in place on the calling
+// thread).
+Result<PartTable> parseBOM(const std::string& path, const xlsx::SheetReading& reading = xlsx::SheetReading::inPlace());
 
 // The same for a workbook's bytes in memory; parseBOM is this after reading the file.
-Result<PartTable> parseBOMBytes(std::string_view bytes);
-Result<PartTable> parseBOMBytes(std::string_view bytes, const xlsx::SheetReading& reading);
+Result<PartTable> parseBOMBytes(std::string_view bytes,
+                                const xlsx::SheetReading& reading = xlsx::SheetReading::inPlace());
 
 }  // namespace wirebrief

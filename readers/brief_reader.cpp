@@ -11,6 +11,7 @@
 #include "base/out_of_memory.h"
 #include "base/utf8.h"
 #include "readers/base64_decode.h"
+#include "readers/text_ops.h"
 
 namespace wirebrief {
 namespace {
@@ -84,19 +85,16 @@ public:
             if (event_.type != YAML_SCALAR_EVENT) return fault("the key components or nets");
             const std::string_view key = eventText();
             const bool components = key == "components";
-            if ((!components && key != "nets") || (components ? haveComponents : haveNets)) {
-                return fault(components || key == "nets" ? "each of components and nets once"
-                                                         : "the key components or nets");
-            }
-            (components ? haveComponents : haveNets) = true;
+            if (!components && key != "nets") return fault("the key components or nets");
+            bool& seen = components ? haveComponents : haveNets;
+            if (seen) return fault("each of components and nets once");
+            seen = true;
             path_.push_back(std::string(key));
             if (Status s = next(); !s) return s;
             if (Status s = components ? readComponents() : readNets(); !s) return s;
             path_.pop_back();
         }
-        if (!haveComponents || !haveNets) {
-            return fault(haveComponents ? "the key nets" : "the key components");
-        }
+        if (!haveComponents || !haveNets) return fault(haveComponents ? "the key nets" : "the key components");
         if (Status s = next(); !s) return s;  // the document's end
         if (Status s = next(); !s) return s;
         if (event_.type != YAML_STREAM_END_EVENT) return fault("the end of the file");
@@ -107,13 +105,7 @@ private:
     // Room for as many records of each kind as the document has lines (only what is used is
     // touched), so that the arrays do not grow by copies as they fill.
     void reserveRecords() {
-        const std::string_view source = brief_.source();
-        std::size_t lines = 1;
-        for (const char* at = source.data(), *end = at + source.size();
-             (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)))) != nullptr;
-             ++at) {
-            ++lines;
-        }
+        const std::size_t lines = countRareByte(brief_.source(), '\n', std::numeric_limits<std::size_t>::max()) + 1;
         brief_.Components.reserve(lines / 2);
         brief_.Pins.reserve(lines);
         brief_.Nets.reserve(lines / 2);
@@ -231,22 +223,31 @@ private:
         if (source.substr(0, 3) == "\xEF\xBB\xBF") markByte_ = 3;
     }
 
+    // The key of the record that goes next into `records`: a name new to `index` (else the error
+    // `once`), which the path takes on; then the event of its value.
+    template <class Record>
+    Status enterRecord(TextRef& key, std::string_view what, std::string_view once, NameIndex& index,
+                       const std::vector<Record>& records, TextRef Record::*name) {
+        if (Status s = text(key, what); !s) return s;
+        const std::string_view keyText = brief_.text(key);
+        const auto position = static_cast<uint32_t>(records.size());
+        if (index.insert(keyText, position, [&](uint32_t at) { return brief_.text(records[at].*name); }) !=
+            NameIndex::kNone) {
+            return fault(once);
+        }
+        path_.push_back(std::string(keyText));
+        return next();
+    }
+
     Status readComponents() {
         if (event_.type != YAML_MAPPING_START_EVENT) return fault("a mapping of designators to component records");
         for (;;) {
             if (Status s = next(); !s) return s;
             if (event_.type == YAML_MAPPING_END_EVENT) return success();
             BriefComponent component;
-            if (Status s = text(component.Designator, "a designator"); !s) return s;
-            const auto position = static_cast<uint32_t>(brief_.Components.size());
-            const std::string_view designator = brief_.text(component.Designator);
-            if (brief_.ComponentIndex.insert(designator, position, [this](uint32_t at) {
-                    return brief_.text(brief_.Components[at].Designator);
-                }) != NameIndex::kNone) {
-                return fault("each designator once");
-            }
-            path_.push_back(std::string(designator));
-            if (Status s = next(); !s) return s;
+            Status entered = enterRecord(component.Designator, "a designator", "each designator once",
+                                         brief_.ComponentIndex, brief_.Components, &BriefComponent::Designator);
+            if (!entered) return entered;
             if (Status s = readComponent(component); !s) return s;
             brief_.Components.push_back(component);
             path_.pop_back();
@@ -263,12 +264,8 @@ private:
             if (Status s = next(); !s) return s;
             if (event_.type == YAML_MAPPING_END_EVENT) break;
             static constexpr std::string_view kFields[] = {"desc", "id", "depop", "internal_id", "pins"};
-            unsigned field = 0;
-            if (event_.type == YAML_SCALAR_EVENT) {
-                while (field < 5 && kFields[field] != eventText()) ++field;
-            } else {
-                field = 5;
-            }
+            unsigned field = event_.type == YAML_SCALAR_EVENT ? 0 : 5;
+            while (field < 5 && kFields[field] != eventText()) ++field;
             if (field == 5 || (seen & (1u << field)) != 0) {
                 return fault(field == 5 ? "one of desc, id, depop, internal_id and pins" : "each field once");
             }
@@ -293,12 +290,9 @@ private:
     Status depop(bool& out) {
         if (event_.type == YAML_SCALAR_EVENT && event_.data.scalar.style == YAML_PLAIN_SCALAR_STYLE && tag().empty()) {
             const std::string_view value = eventText();
-            if (value == "true" || value == "True" || value == "TRUE") {
-                out = true;
-                return success();
-            }
-            if (value == "false" || value == "False" || value == "FALSE") {
-                out = false;
+            const bool yes = value == "true" || value == "True" || value == "TRUE";
+            if (yes || value == "false" || value == "False" || value == "FALSE") {
+                out = yes;
                 return success();
             }
         }
@@ -344,16 +338,9 @@ private:
             if (Status s = next(); !s) return s;
             if (event_.type == YAML_MAPPING_END_EVENT) return success();
             BriefNet net;
-            if (Status s = text(net.Name, "a net name"); !s) return s;
-            const auto position = static_cast<uint32_t>(brief_.Nets.size());
-            const std::string_view name = brief_.text(net.Name);
-            if (brief_.NetIndex.insert(name, position, [this](uint32_t at) {
-                    return brief_.text(brief_.Nets[at].Name);
-                }) != NameIndex::kNone) {
-                return fault("each net name once");
-            }
-            path_.push_back(std::string(name));
-            if (Status s = next(); !s) return s;
+            Status entered = enterRecord(net.Name, "a net name", "each net name once", brief_.NetIndex, brief_.Nets,
+                                         &BriefNet::Name);
+            if (!entered) return entered;
             if (event_.type != YAML_SEQUENCE_START_EVENT) return fault("a list of pin references");
             net.FirstPin = static_cast<uint32_t>(brief_.NetPins.size());
             for (;;) {
@@ -388,19 +375,16 @@ Result<Brief> readBrief(std::string_view name, FileContent content) {
     if (content.size() >= std::numeric_limits<uint32_t>::max() / 2) {
         return fail(std::string(name) + ": too large: a brief of up to 2 GiB is read");
     }
-    Result<Brief> read = [&]() -> Result<Brief> {
-        try {
-            Brief brief(std::move(content));
-            {
-                BriefParser parser(name, brief);
-                if (Status s = parser.read(); !s) return fail(s.error());
-            }
-            return brief;
-        } catch (const std::bad_alloc&) {
-            return fail(std::string(name) + ": " + kOutOfMemory);
+    try {
+        Brief brief(std::move(content));
+        {
+            BriefParser parser(name, brief);
+            if (Status s = parser.read(); !s) return fail(s.error());
         }
-    }();
-    return read;
+        return brief;
+    } catch (const std::bad_alloc&) {
+        return fail(std::string(name) + ": " + kOutOfMemory);
+    }
 }
 
 Result<Brief> readBriefFile(const std::string& path) {

@@ -27,14 +27,12 @@ private:
     std::array<bool, 256> in_;
 };
 
-inline constexpr std::string_view kUpperDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-
 // "\s": tab, line feed, form feed, carriage return, space.
 inline constexpr ByteClass kSpace("\t\n\f\r ");
 // "[\t\f ]"
 inline constexpr ByteClass kBlank("\t\f ");
 // "[A-Z0-9]"
-inline constexpr ByteClass kUpperDigit(kUpperDigits);
+inline constexpr ByteClass kUpperDigit("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
 // "[A-Z0-9\-_]"
 inline constexpr ByteClass kDesignator("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_");
 // "\r" or "\n"

@@ -33,6 +33,26 @@ private:
     std::size_t end_ = 0;
 };
 
+// Remembers the first occurrence of `needle` (a byte or a text) at or after the `from` it last
+// searched from (npos when there is none), so that calls with non-decreasing `from` search each
+// stretch of text once.
+template <class Needle>
+class NextOccurrence {
+public:
+    explicit NextOccurrence(Needle needle) : needle_(needle) {}
+    std::size_t at(std::string_view text, std::size_t from) {
+        if (from < from_ || (at_ != std::string_view::npos && from > at_)) {
+            from_ = from;
+            at_ = text.find(needle_, from);
+        }
+        return at_;
+    }
+
+private:
+    Needle needle_;
+    std::size_t from_ = 1, at_ = 0;
+};
+
 // Calls visit(g) for each successive non-overlapping match, left to right.
 template <class Finder, class Visit>
 void forEachMatch(std::string_view text, Visit&& visit) {

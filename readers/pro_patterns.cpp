@@ -1,7 +1,5 @@
 #include "readers/pro_patterns.h"
 
-#include <string>
-
 #include "readers/byte_classes.h"
 
 namespace wirebrief {
@@ -31,6 +29,18 @@ bool findSection(std::string_view t, std::string_view begin, std::string_view en
     return false;
 }
 
+// The head before line[split] (split < line.size()), then the inner text up to `last`, which ends
+// the line; "." stops at a line feed.
+inline bool matchSplitLine(std::string_view line, std::size_t split, char last, std::string_view* g) {
+    if (line.size() < split + 2 || line.back() != last) return false;
+    std::string_view inner = span(line, split + 1, line.size() - 1);
+    if (inner.find('\n') != std::string_view::npos) return false;
+    g[0] = line;
+    g[1] = span(line, 0, split);
+    g[2] = inner;
+    return true;
+}
+
 }  // namespace
 
 bool findPinSection(std::string_view text, std::string_view* g) {
@@ -41,30 +51,16 @@ bool findNetSection(std::string_view text, std::string_view* g) {
     return findSection(text, "BEGIN_NETS", "\nEND_NETS", g);
 }
 
-// designator ( inner ) to the end of the line; "." stops at a line feed.
+// designator ( inner ) to the end of the line.
 bool matchComponentLine(std::string_view line, std::string_view* g) {
     std::size_t open = kUpperDigit.runEnd(line, 0);
-    if (open == 0 || open >= line.size() || line[open] != '(') return false;
-    if (line.size() < open + 2 || line.back() != ')') return false;
-    std::string_view inner = span(line, open + 1, line.size() - 1);
-    if (inner.find('\n') != std::string_view::npos) return false;
-    g[0] = line;
-    g[1] = span(line, 0, open);
-    g[2] = inner;
-    return true;
+    return open > 0 && open < line.size() && line[open] == '(' && matchSplitLine(line, open, ')', g);
 }
 
 // name : entries ; to the end of the line. The name runs to the first colon.
 bool matchNetLine(std::string_view line, std::string_view* g) {
     std::size_t colon = line.find(':');
-    if (colon == 0 || colon == std::string_view::npos) return false;
-    if (line.size() < colon + 2 || line.back() != ';') return false;
-    std::string_view entries = span(line, colon + 1, line.size() - 1);
-    if (entries.find('\n') != std::string_view::npos) return false;
-    g[0] = line;
-    g[1] = span(line, 0, colon);
-    g[2] = entries;
-    return true;
+    return colon > 0 && colon != std::string_view::npos && matchSplitLine(line, colon, ';', g);
 }
 
 // designator ( pin :

@@ -42,28 +42,6 @@ PartTable readStandardParts(std::string_view content) {
     return parts;
 }
 
-namespace {
-
-// The start of the next line that begins with "*" (a section marker such as *MISC*, *PART* or
-// *END*), remembered so that a sweep over many headers searches each stretch of text once.
-class SectionLineFinder {
-public:
-    explicit SectionLineFinder(std::string_view text) : text_(text) {}
-    std::size_t next(std::size_t from) {
-        if (from < from_ || (at_ != std::string_view::npos && from > at_)) {
-            from_ = from;
-            at_ = text_.find("\n*", from);
-        }
-        return at_ == std::string_view::npos ? text_.size() : at_ + 1;
-    }
-
-private:
-    std::string_view text_;
-    std::size_t from_ = 1, at_ = 0;
-};
-
-}  // namespace
-
 NetTable readStandardNets(std::string_view content) {
     NetTable nets;
     const std::size_t marker = content.find("*NET*");
@@ -76,7 +54,7 @@ NetTable readStandardNets(std::string_view content) {
     constexpr std::size_t kMostPinsReserved = std::size_t{4} << 20;
     nets.reserve(countRareByte(text, '*', kMostReserved) / 2 + 1, std::min(text.size() / 4 + 1, kMostPinsReserved));
     SignalHeaderFinder headers(text);
-    SectionLineFinder sections(text);
+    NextOccurrence<std::string_view> sectionLines("\n*");  // before a section marker such as *MISC*, *PART* or *END*
     std::string_view header[2], next[2];
     bool found = headers.find(0, header);
     std::string_view name = found ? trimText(header[1]) : std::string_view();
@@ -86,7 +64,9 @@ NetTable readStandardNets(std::string_view content) {
         const std::string_view nextName = hasNext ? trimText(next[1]) : std::string_view();
         if (hasNext) nets.prefetch(nextName);  // its slot comes while these pins are read
         // A pin region ends at the next header or at the next section line, whichever is first.
-        const std::size_t regionEnd = std::min(hasNext ? offset(next[0]) : text.size(), sections.next(regionStart));
+        const std::size_t sectionLine = sectionLines.at(text, regionStart);
+        const std::size_t regionEnd = std::min(hasNext ? offset(next[0]) : text.size(),
+                                               sectionLine == std::string_view::npos ? text.size() : sectionLine + 1);
 
         nets.startNet(name);
         forEachMatch<PinTokenFinder>(text.substr(regionStart, regionEnd - regionStart),

@@ -1,7 +1,6 @@
 #include "readers/standard_patterns.h"
 
 namespace wirebrief {
-PartBlockFinder::PartBlockFinder(std::string_view text) : text_(text), spaces_(kSpace), designator_(kDesignator) {}
 
 // PART \s+ designator \s* { body }: every step is forced (the classes of neighbouring steps are
 // disjoint), so each "PART" has at most one match and a failed one moves on to the next "PART".
@@ -14,14 +13,11 @@ bool PartBlockFinder::find(std::size_t from, std::string_view* g) {
         if (nameEnd == nameStart) continue;
         std::size_t brace = spaces_.end(t, nameEnd);
         if (brace >= t.size() || t[brace] != '{') continue;
-        if (brace + 1 < closeFrom_ || (closeAt_ != std::string_view::npos && brace + 1 > closeAt_)) {
-            closeFrom_ = brace + 1;
-            closeAt_ = t.find('}', closeFrom_);
-        }
-        if (closeAt_ == std::string_view::npos) return false;  // no later block can close either
-        g[0] = span(t, p, closeAt_ + 1);
+        const std::size_t close = closes_.at(t, brace + 1);
+        if (close == std::string_view::npos) return false;  // no later block can close either
+        g[0] = span(t, p, close + 1);
         g[1] = span(t, nameStart, nameEnd);
-        g[2] = span(t, brace + 1, closeAt_);
+        g[2] = span(t, brace + 1, close);
         return true;
     }
     return false;
@@ -36,29 +32,21 @@ bool AttributeFinder::find(std::size_t from, std::string_view* g) {
         std::size_t q = t.find('"', p + 1);
         if (q == std::string_view::npos) return false;
         if (q > p + 1) {
-            std::size_t valueStart = kBlank.runEnd(t, q + 1);
-            if (valueStart > q + 1) {
-                if (valueStart < t.size() && !kLineBreak(t[valueStart])) {
-                    std::size_t valueEnd = lineEnd(t, valueStart);
-                    g[0] = span(t, p, valueEnd);
-                    g[1] = span(t, p + 1, q);
-                    g[2] = span(t, valueStart, valueEnd);
-                    return true;
-                }
-                if (valueStart - (q + 1) >= 2) {
-                    g[0] = span(t, p, valueStart);
-                    g[1] = span(t, p + 1, q);
-                    g[2] = span(t, valueStart - 1, valueStart);
-                    return true;
-                }
+            const std::size_t valueStart = kBlank.runEnd(t, q + 1);
+            const std::size_t blanks = valueStart - (q + 1);
+            const bool onLine = valueStart < t.size() && !kLineBreak(t[valueStart]);
+            if (blanks > 0 && (onLine || blanks >= 2)) {
+                const std::size_t valueEnd = onLine ? lineEnd(t, valueStart) : valueStart;
+                g[0] = span(t, p, valueEnd);
+                g[1] = span(t, p + 1, q);
+                g[2] = span(t, onLine ? valueStart : valueStart - 1, valueEnd);
+                return true;
             }
         }
         p = q;  // the closing quote may open the next match
     }
     return false;
 }
-
-SignalHeaderFinder::SignalHeaderFinder(std::string_view text) : text_(text), spaces_(kSpace) {}
 
 // *SIGNAL* \s+ name: the white space may span lines. When it runs to the end of the text, the
 // name is the last character that is not a line break (the white space gives it back).

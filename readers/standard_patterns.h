@@ -22,14 +22,14 @@ inline constexpr std::string_view kPinTokenPattern = R"re(([A-Z0-9\-_]+)\.([A-Z0
 class PartBlockFinder {
 public:
     static constexpr int kGroups = 2;
-    explicit PartBlockFinder(std::string_view text);
+    explicit PartBlockFinder(std::string_view text) : text_(text) {}
     bool find(std::size_t from, std::string_view* g);
 
 private:
     std::string_view text_;
-    RunCache<ByteClass> spaces_;
-    RunCache<ByteClass> designator_;
-    std::size_t closeFrom_ = 1, closeAt_ = 0;  // the first "}" at or after closeFrom_
+    RunCache<ByteClass> spaces_{kSpace};
+    RunCache<ByteClass> designator_{kDesignator};
+    NextOccurrence<char> closes_{'}'};
 };
 
 // The attribute pattern: the white space after the name stays on the name's line.
@@ -46,12 +46,12 @@ private:
 class SignalHeaderFinder {
 public:
     static constexpr int kGroups = 1;
-    explicit SignalHeaderFinder(std::string_view text);
+    explicit SignalHeaderFinder(std::string_view text) : text_(text) {}
     bool find(std::size_t from, std::string_view* g);
 
 private:
     std::string_view text_;
-    RunCache<ByteClass> spaces_;
+    RunCache<ByteClass> spaces_{kSpace};
 };
 
 class PinTokenFinder {

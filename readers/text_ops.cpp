@@ -9,24 +9,25 @@
 
 namespace wirebrief {
 
+namespace {
+
+// True for the characters of the Unicode White_Space property.
 bool isUnicodeWhiteSpace(char32_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
            (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
            c == 0x3000;
 }
 
-namespace {
-
-// Length of the valid UTF-8 character that ends at text[end - 1], or 0 when none does.
-unsigned validCharEndingAt(std::string_view text, std::size_t end) {
+// The valid UTF-8 character that ends at text[end - 1]; one of length 0 when none does.
+DecodedChar validCharEndingAt(std::string_view text, std::size_t end) {
     for (unsigned len = 1; len <= 4 && len <= end; ++len) {
         DecodedChar c = decodeUtf8(text, end - len);
-        if (c.valid && c.length == len) return len;
+        if (c.valid && c.length == len) return c;
         // Only a lead byte can start a character; stop at the first byte that is not a
         // continuation byte.
         if ((static_cast<unsigned char>(text[end - len]) & 0xC0) != 0x80) break;
     }
-    return 0;
+    return DecodedChar{0, 0, false};
 }
 
 }  // namespace
@@ -48,11 +49,9 @@ std::string_view trimText(std::string_view text) {
     }
     std::size_t end = text.size();
     while (end > begin) {
-        unsigned len = validCharEndingAt(text, end);
-        if (len == 0 || end - len < begin) break;
-        DecodedChar c = decodeUtf8(text, end - len);
-        if (!isUnicodeWhiteSpace(c.code)) break;
-        end -= len;
+        const DecodedChar c = validCharEndingAt(text, end);
+        if (c.length == 0 || end - c.length < begin || !isUnicodeWhiteSpace(c.code)) break;
+        end -= c.length;
     }
     return text.substr(begin, end - begin);
 }

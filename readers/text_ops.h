@@ -3,12 +3,8 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace wirebrief {
-
-// True for the characters of the Unicode White_Space property.
-bool isUnicodeWhiteSpace(char32_t code);
 
 // Removes every White_Space character from both ends. Invalid UTF-8 bytes are never removed.
 std::string_view trimText(std::string_view text);
