@@ -19,6 +19,7 @@ enum class TokenKind : std::uint8_t {
     Exponent,      // E+ E- e+ e- (ch is the written E, sign the written sign)
     TextValue,     // @
     General,       // General inside a section
+    // Year to ElapsedSecond: the date parts, kept together.
     Year,          // count 2 or 4
     Month,         // count 1..5
     Day,           // count 1..4
