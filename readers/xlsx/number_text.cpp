@@ -58,8 +58,7 @@ bool parseDecimalNumber(std::string_view text, double& value) {
 
 std::string generalNumberText(double value) {
     std::string out;
-    numfmt::Decimal d = numfmt::toDecimal(value);
-    numfmt::appendGeneral(out, d, 15, 15, 15);
+    numfmt::appendGeneral(out, numfmt::toDecimal(value), 15, 15, 15);
     return out;
 }
 
