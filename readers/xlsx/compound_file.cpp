@@ -171,12 +171,9 @@ private:
 
 }  // namespace
 
-bool hasCompoundFileSignature(std::string_view data) {
-    return data.size() >= sizeof kSignature && std::memcmp(data.data(), kSignature, sizeof kSignature) == 0;
-}
-
 CompoundFileKind classifyCompoundFile(std::string_view data) {
-    if (!hasCompoundFileSignature(data)) return CompoundFileKind::NotCompound;
+    if (data.size() < sizeof kSignature || std::memcmp(data.data(), kSignature, sizeof kSignature) != 0)
+        return CompoundFileKind::NotCompound;
     CompoundDirectory directory(data);
     if (!directory.load()) return CompoundFileKind::Other;
     std::optional<std::string_view> version = directory.rootStreamStart(u"EncryptionInfo", 4);
