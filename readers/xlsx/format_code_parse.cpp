@@ -201,27 +201,19 @@ std::vector<RawToken> tokenize(std::string_view s, Section& section) {
     return out;
 }
 
-void addLiteral(Section& section, std::string_view text) {
-    if (text.empty()) return;
-    if (!section.tokens.empty() && section.tokens.back().kind == TokenKind::Literal) {
-        section.literals += text;
-        section.tokens.back().length += static_cast<std::uint32_t>(text.size());
-        return;
-    }
-    Token t;
-    t.kind = TokenKind::Literal;
-    t.offset = static_cast<std::uint32_t>(section.literals.size());
-    t.length = static_cast<std::uint32_t>(text.size());
-    section.literals += text;
-    section.tokens.push_back(t);
+void addToken(Section& section, TokenKind kind, char ch = 0, std::uint32_t count = 0) {
+    section.tokens.push_back(Token{kind, DigitRole::None, ch, 0, count});
 }
 
-void addToken(Section& section, TokenKind kind, char ch = 0, std::uint32_t count = 0) {
-    Token t;
-    t.kind = kind;
-    t.ch = ch;
-    t.count = count;
-    section.tokens.push_back(t);
+// Literal text right after literal text lengthens the same token.
+void addLiteral(Section& section, std::string_view text) {
+    if (text.empty()) return;
+    if (section.tokens.empty() || section.tokens.back().kind != TokenKind::Literal) {
+        addToken(section, TokenKind::Literal);
+        section.tokens.back().offset = static_cast<std::uint32_t>(section.literals.size());
+    }
+    section.literals += text;
+    section.tokens.back().length += static_cast<std::uint32_t>(text.size());
 }
 
 // A point right after seconds followed by zeros: a fraction of a second (ss.00).
