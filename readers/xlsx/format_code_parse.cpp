@@ -522,10 +522,6 @@ Section buildSection(std::string_view text, bool textSection) {
 
 }  // namespace
 
-bool FormatCode::isText(int i) const {
-    return i == 3 || sections[static_cast<size_t>(i)].kind == SectionKind::Text;
-}
-
 FormatCode parseFormatCode(std::string_view code) {
     FormatCode result;
     const std::vector<std::string_view> parts = splitSections(code);

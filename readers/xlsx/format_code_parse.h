@@ -83,7 +83,9 @@ struct FormatCode {
     bool tooManySections = false;  // more than four
     bool hasCondition = false;     // a number section carries [<...] and the like
     int textSection = -1;          // index of the text section, -1 without one
-    bool isText(int i) const;      // the section is a text section (the fourth, or holds @)
+
+    // The section is a text section (the fourth, or holds @).
+    bool isText(int i) const { return i == 3 || sections[static_cast<size_t>(i)].kind == SectionKind::Text; }
 };
 
 FormatCode parseFormatCode(std::string_view code);

@@ -1,5 +1,7 @@
 #include "readers/xlsx/workbook.h"
 
+#include <algorithm>
+
 #include "base/file_read.h"
 #include "readers/text_ops.h"
 #include "readers/xlsx/compound_file.h"
@@ -36,8 +38,7 @@ public:
 Workbook::~Workbook() = default;
 
 Result<std::unique_ptr<Workbook>> Workbook::open(const std::string& path) {
-    std::string cleaned = cleanPath(path);
-    auto bytes = readWholeFile(cleaned);
+    auto bytes = readWholeFile(cleanPath(path));
     if (!bytes) return fail(bytes.error());
     return openContent(std::move(bytes).value());
 }
@@ -93,12 +94,10 @@ Status Workbook::load() {
 Result<std::string> Workbook::findWorkbookPartName(CheckedEntries& checked) {
     auto relationships = readRelationshipPart(kRootRelationshipsPart, checked);
     if (!relationships) return fail(relationships.error());
-    std::string name;
-    for (const Relationship& relationship : relationships.value()) {
-        if (!isOfficeDocumentType(relationship.type)) continue;
-        name = relationship.target;
-        break;
-    }
+    const std::vector<Relationship>& all = relationships.value();
+    auto office = std::find_if(all.begin(), all.end(),
+                               [](const Relationship& r) { return isOfficeDocumentType(r.type); });
+    std::string name = office == all.end() ? std::string() : office->target;
     if (!name.empty() && name.front() == '/') name.erase(0, 1);
     return name;
 }
@@ -137,13 +136,10 @@ void Workbook::listSheets(std::vector<SheetListing>& listings, const std::vector
     for (SheetListing& listing : listings) {
         Sheet sheet;
         sheet.name = std::move(listing.name);
-        if (listing.relationshipId) {
-            for (const Relationship& relationship : relationships) {
-                if (relationship.id != *listing.relationshipId) continue;
-                sheet.part = package_->find(resolveTarget(folder, relationship.target));
-                break;
-            }
-        }
+        auto target = std::find_if(relationships.begin(), relationships.end(), [&](const Relationship& r) {
+            return listing.relationshipId && r.id == *listing.relationshipId;
+        });
+        if (target != relationships.end()) sheet.part = package_->find(resolveTarget(folder, target->target));
         sheets_.push_back(std::move(sheet));
     }
 }
@@ -186,15 +182,10 @@ Status Workbook::loadSharedStrings(const SheetReading& reading) {
 Status Workbook::readRows(std::string_view sheetName, RowSink& sink, const SheetReading& reading) {
     Status valid = validateSheetName(sheetName);
     if (!valid) return valid;
-    const Sheet* found = nullptr;
-    std::string wanted = lowerCase(sheetName);
-    for (const Sheet& sheet : sheets_) {
-        if (lowerCase(sheet.name) == wanted) {
-            found = &sheet;
-            break;
-        }
-    }
-    if (found == nullptr || found->part == nullptr) return fail("sheet " + std::string(sheetName) + " does not exist");
+    const std::string wanted = lowerCase(sheetName);
+    auto found = std::find_if(sheets_.begin(), sheets_.end(),
+                              [&](const Sheet& sheet) { return lowerCase(sheet.name) == wanted; });
+    if (found == sheets_.end() || found->part == nullptr) return fail("sheet " + std::string(sheetName) + " does not exist");
     Status strings = loadSharedStrings(reading);
     if (!strings) return strings;
     CellTextMaker texts(*sharedStrings_, date1904_);

@@ -165,11 +165,8 @@ Status listEntries(const std::vector<zip_stat_t>& stats, std::vector<ZipEntry>& 
     entries.reserve(stats.size());
     for (std::size_t i = 0; i < stats.size(); ++i) {
         const zip_stat_t& stat = stats[i];
-        ZipEntry entry;
-        entry.name = stat.name;
+        ZipEntry entry{stat.name, stat.size, i};
         std::replace(entry.name.begin(), entry.name.end(), '\\', '/');
-        entry.size = stat.size;
-        entry.index = i;
         // Two entries of one name would let two readers of the same file see different parts.
         if (!byName.emplace(lookupKey(entry.name), i).second) {
             return fail("zip: the package holds two entries named " + quoted(entry.name));
