@@ -153,14 +153,9 @@ void appendSubSecond(const Token& t, const Moment& m, std::string& out) {
 
 // The marker takes the case of its A as written: AM/PM gives PM, am/pm gives pm; A/P gives P.
 void appendMeridiem(const Token& t, const Moment& m, std::string& out) {
-    const bool morning = m.hour < 12;
-    if (t.kind == TokenKind::AmPm) {
-        if (t.ch == 'a') out += morning ? "am" : "pm";
-        else out += morning ? "AM" : "PM";
-    } else {
-        if (t.ch == 'a') out += morning ? 'a' : 'p';
-        else out += morning ? 'A' : 'P';
-    }
+    const bool lower = t.ch == 'a';
+    out += m.hour < 12 ? (lower ? 'a' : 'A') : (lower ? 'p' : 'P');
+    if (t.kind == TokenKind::AmPm) out += lower ? 'm' : 'M';
 }
 
 }  // namespace
