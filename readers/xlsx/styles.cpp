@@ -43,10 +43,7 @@ public:
         }
     }
 
-    void endElement(const XmlName&) override {
-        if (depth_ == 2) section_ = Section::Other;
-        --depth_;
-    }
+    void endElement(const XmlName&) override { --depth_; }
 
     void characters(std::string_view) override {}
 
@@ -77,7 +74,7 @@ private:
 
     MemoryBudget& budget_;
     unsigned depth_ = 0;
-    Section section_ = Section::Other;
+    Section section_ = Section::Other;  // of the latest element at depth 2: the one around depth 3
     std::unordered_map<std::int64_t, std::string> customCodes_;
     std::vector<std::int64_t> formatIds_;
 };

@@ -134,8 +134,7 @@ Status Workbook::loadStyles(CheckedEntries& checked) {
 void Workbook::listSheets(std::vector<SheetListing>& listings, const std::vector<Relationship>& relationships,
                           std::string_view folder) {
     for (SheetListing& listing : listings) {
-        Sheet sheet;
-        sheet.name = std::move(listing.name);
+        Sheet sheet{std::move(listing.name)};
         auto target = std::find_if(relationships.begin(), relationships.end(), [&](const Relationship& r) {
             return listing.relationshipId && r.id == *listing.relationshipId;
         });
