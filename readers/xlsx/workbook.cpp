@@ -19,10 +19,14 @@ constexpr std::string_view kStylesPart = "xl/styles.xml";
 constexpr std::string_view kThemePart = "xl/theme/theme1.xml";
 constexpr std::string_view kSharedStringsPart = "xl/sharedStrings.xml";
 
-// The entry of a part, or nullptr when the package has none or an empty one.
-const ZipEntry* findPart(const ZipPackage& package, std::string_view name) {
+// The entry of a part that the open reads, or nullptr when the package has none or an empty one.
+// It counts as checked at once: a failure to read it ends the open.
+const ZipEntry* findPart(const ZipPackage& package, std::string_view name,
+                         std::unordered_set<const ZipEntry*>& checked) {
     const ZipEntry* entry = package.find(name);
-    return entry != nullptr && entry->size > 0 ? entry : nullptr;
+    if (entry == nullptr || entry->size == 0) return nullptr;
+    checked.insert(entry);
+    return entry;
 }
 
 // For parts that only have to be well-formed.
@@ -69,12 +73,11 @@ Status Workbook::load() {
     auto found = findWorkbookPartName(checked);
     if (!found) return fail(found.error());
     const std::string workbookName = std::move(found).value();
-    const ZipEntry* workbookEntry = workbookName.empty() ? nullptr : findPart(*package_, workbookName);
+    const ZipEntry* workbookEntry = workbookName.empty() ? nullptr : findPart(*package_, workbookName, checked);
     if (workbookEntry == nullptr) return fail("EOF");
 
     auto workbookPart = readWorkbookPart(*package_, *workbookEntry, budget_);
     if (!workbookPart) return fail(workbookPart.error());
-    checked.insert(workbookEntry);
     date1904_ = workbookPart->date1904;
 
     auto sheetRelationships = readRelationshipPart(relationshipPartName(workbookName), checked);
@@ -103,31 +106,24 @@ Result<std::string> Workbook::findWorkbookPartName(CheckedEntries& checked) {
 }
 
 Result<std::vector<Relationship>> Workbook::readRelationshipPart(std::string_view name, CheckedEntries& checked) {
-    const ZipEntry* entry = findPart(*package_, name);
+    const ZipEntry* entry = findPart(*package_, name, checked);
     if (entry == nullptr) return std::vector<Relationship>{};
-    auto relationships = readRelationships(*package_, *entry, budget_);
-    if (!relationships) return fail(relationships.error());
-    checked.insert(entry);
-    return relationships;
+    return readRelationships(*package_, *entry, budget_);
 }
 
 Status Workbook::checkWellFormed(std::string_view name, CheckedEntries& checked) {
-    const ZipEntry* entry = findPart(*package_, name);
+    const ZipEntry* entry = findPart(*package_, name, checked);
     if (entry == nullptr) return success();
     IgnoringHandler handler;
-    Status parsed = parseXmlPart(*package_, *entry, handler);
-    if (!parsed) return parsed;
-    checked.insert(entry);
-    return success();
+    return parseXmlPart(*package_, *entry, handler);
 }
 
 Status Workbook::loadStyles(CheckedEntries& checked) {
-    const ZipEntry* entry = findPart(*package_, kStylesPart);
+    const ZipEntry* entry = findPart(*package_, kStylesPart, checked);
     if (entry == nullptr) return success();
     auto styles = readStyles(*package_, *entry, budget_);
     if (!styles) return fail(styles.error());
     styles_ = std::move(styles).value();
-    checked.insert(entry);
     return success();
 }
 
