@@ -163,7 +163,7 @@ void appendMeridiem(const Token& t, const Moment& m, std::string& out) {
 void renderDateSection(const Section& section, double serial, bool date1904, std::string& out) {
     const std::optional<Moment> moment = momentOfSerial(section, serial, date1904);
     if (!moment) {
-        out += kOutOfRange;
+        out += "########";
         return;
     }
     const CivilDate date = dateOfSerialDay(moment->day, date1904);
