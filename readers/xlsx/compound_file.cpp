@@ -133,13 +133,10 @@ private:
         std::size_t at = entry * kDirectoryEntrySize;
         std::size_t length = readU16(directory_, at + 64);  // in bytes, the final NUL included
         if (length != (name.size() + 1) * 2) return false;
+        // Directory names compare without regard to ASCII letter case.
+        auto upper = [](char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c; };
         for (std::size_t i = 0; i < name.size(); ++i) {
-            char16_t c = static_cast<char16_t>(readU16(directory_, at + 2 * i));
-            char16_t want = name[i];
-            // Directory names compare without regard to ASCII letter case.
-            if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
-            if (want >= u'a' && want <= u'z') want = static_cast<char16_t>(want - u'a' + u'A');
-            if (c != want) return false;
+            if (upper(static_cast<char16_t>(readU16(directory_, at + 2 * i))) != upper(name[i])) return false;
         }
         return true;
     }
@@ -171,12 +168,9 @@ private:
 
 }  // namespace
 
-bool hasCompoundFileSignature(std::string_view data) {
-    return data.size() >= sizeof kSignature && std::memcmp(data.data(), kSignature, sizeof kSignature) == 0;
-}
-
 CompoundFileKind classifyCompoundFile(std::string_view data) {
-    if (!hasCompoundFileSignature(data)) return CompoundFileKind::NotCompound;
+    if (data.size() < sizeof kSignature || std::memcmp(data.data(), kSignature, sizeof kSignature) != 0)
+        return CompoundFileKind::NotCompound;
     CompoundDirectory directory(data);
     if (!directory.load()) return CompoundFileKind::Other;
     std::optional<std::string_view> version = directory.rootStreamStart(u"EncryptionInfo", 4);

@@ -12,11 +12,9 @@ enum class CompoundFileKind {
     Other,               // any other compound file, a damaged one included
 };
 
-// True when the data begins with the eight signature bytes D0 CF 11 E0 A1 B1 1A E1.
-bool hasCompoundFileSignature(std::string_view data);
-
-// Looks only at the start of the data for the signature; a package that merely contains the
-// signature somewhere (an embedded object, say) is not a compound file.
+// Looks only at the start of the data for the signature (the eight bytes D0 CF 11 E0 A1 B1 1A
+// E1); a package that merely contains the signature somewhere (an embedded object, say) is not a
+// compound file.
 CompoundFileKind classifyCompoundFile(std::string_view data);
 
 }  // namespace wirebrief::xlsx

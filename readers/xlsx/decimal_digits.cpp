@@ -49,12 +49,6 @@ void roundDigits(Decimal& d, int keep) {
     while (d.count > 0 && d.digits[static_cast<size_t>(d.count - 1)] == '0') --d.count;
 }
 
-int positionalLength(const Decimal& d) {
-    if (d.isZero()) return 1;
-    const int n = d.point > 0 ? std::max(d.count, d.point) : d.count - d.point + 1;
-    return n + (d.negative ? 1 : 0);
-}
-
 void appendPositional(std::string& out, const Decimal& d) {
     if (d.isZero()) {
         out += '0';
@@ -76,11 +70,17 @@ void appendPositional(std::string& out, const Decimal& d) {
     }
 }
 
+namespace {
+
+// Characters of the positional form, not counting the decimal point (a minus sign counts).
+int positionalLength(const Decimal& d) {
+    if (d.isZero()) return 1;
+    const int n = d.point > 0 ? std::max(d.count, d.point) : d.count - d.point + 1;
+    return n + (d.negative ? 1 : 0);
+}
+
+// Mantissa, "E", sign, at least two exponent digits; `d` is not zero.
 void appendExponentForm(std::string& out, const Decimal& d) {
-    if (d.isZero()) {
-        out += '0';
-        return;
-    }
     if (d.negative) out += '-';
     out += d.digits[0];
     if (d.count > 1) {
@@ -97,12 +97,14 @@ void appendExponentForm(std::string& out, const Decimal& d) {
     out.append(buf, res.ptr);
 }
 
+}  // namespace
+
 void appendGeneral(std::string& out, Decimal d, int maxChars, int significant, int exponentFrom) {
     if (positionalLength(d) <= maxChars) {
         appendPositional(out, d);
         return;
     }
-    roundSignificant(d, significant);
+    roundDigits(d, significant);
     const int exponent = d.point - 1;
     if (!d.isZero() && (exponent < -4 || exponent >= exponentFrom))
         appendExponentForm(out, d);

@@ -28,20 +28,12 @@ Decimal toDecimal(double value);
 // the first digit moves the point. keep <= 0 rounds against the first digit (0.5 -> 1, 0.4 -> 0).
 void roundDigits(Decimal& d, int keep);
 
-// At most `significant` significant digits.
-inline void roundSignificant(Decimal& d, int significant) { roundDigits(d, significant); }
-
-// Characters of the positional form, not counting the decimal point (a minus sign counts).
-int positionalLength(const Decimal& d);
-
 void appendPositional(std::string& out, const Decimal& d);
 
-// Mantissa, "E", sign, at least two exponent digits: 1.5E-07.
-void appendExponentForm(std::string& out, const Decimal& d);
-
-// The positional form when it has at most `maxChars` characters; else at most `significant`
-// significant digits, in exponent form when the decimal exponent is below -4 or at least
-// `exponentFrom`, positional otherwise.
+// The positional form when it has at most `maxChars` characters, not counting the decimal point
+// (a minus sign counts); else at most `significant` significant digits, in exponent form
+// (mantissa, "E", sign, at least two exponent digits: 1.5E-07) when the decimal exponent is below
+// -4 or at least `exponentFrom`, positional otherwise.
 void appendGeneral(std::string& out, Decimal d, int maxChars, int significant, int exponentFrom);
 
 // The General format: 11 characters, else 10 significant digits (exponent form from 1E+10).

@@ -21,7 +21,7 @@ struct RawToken {
                         // Exponent: the written E; AmPm, AP: the written A
     char sign = 0;      // Exponent
     std::uint32_t count = 0;
-    std::string text;   // Literal: the text shown; other kinds: the characters as written
+    std::string_view text;  // Literal: the text shown; other kinds: the characters as written
 };
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -63,24 +63,13 @@ std::vector<std::string_view> splitSections(std::string_view code) {
     return parts;
 }
 
+// An empty text is no token: it must not stand between the parts that it would keep apart.
 void pushLiteral(std::vector<RawToken>& out, std::string_view text) {
-    if (text.empty()) return;
-    if (!out.empty() && out.back().kind == Raw::Literal) {
-        out.back().text += text;
-        return;
-    }
-    RawToken t;
-    t.text = std::string(text);
-    out.push_back(std::move(t));
+    if (!text.empty()) out.push_back(RawToken{Raw::Literal, 0, 0, 0, text});
 }
 
 void push(std::vector<RawToken>& out, Raw kind, char ch, std::string_view written, std::uint32_t count = 1) {
-    RawToken t;
-    t.kind = kind;
-    t.ch = ch;
-    t.count = count;
-    t.text = std::string(written);
-    out.push_back(std::move(t));
+    out.push_back(RawToken{kind, ch, 0, count, written});
 }
 
 // [...] contents: elapsed time, a condition, a currency or locale tag; anything else (colours,
@@ -212,27 +201,19 @@ std::vector<RawToken> tokenize(std::string_view s, Section& section) {
     return out;
 }
 
-void addLiteral(Section& section, std::string_view text) {
-    if (text.empty()) return;
-    if (!section.tokens.empty() && section.tokens.back().kind == TokenKind::Literal) {
-        section.literals += text;
-        section.tokens.back().length += static_cast<std::uint32_t>(text.size());
-        return;
-    }
-    Token t;
-    t.kind = TokenKind::Literal;
-    t.offset = static_cast<std::uint32_t>(section.literals.size());
-    t.length = static_cast<std::uint32_t>(text.size());
-    section.literals += text;
-    section.tokens.push_back(t);
+void addToken(Section& section, TokenKind kind, char ch = 0, std::uint32_t count = 0) {
+    section.tokens.push_back(Token{kind, DigitRole::None, ch, 0, count});
 }
 
-void addToken(Section& section, TokenKind kind, char ch = 0, std::uint32_t count = 0) {
-    Token t;
-    t.kind = kind;
-    t.ch = ch;
-    t.count = count;
-    section.tokens.push_back(t);
+// Literal text right after literal text lengthens the same token.
+void addLiteral(Section& section, std::string_view text) {
+    if (text.empty()) return;
+    if (section.tokens.empty() || section.tokens.back().kind != TokenKind::Literal) {
+        addToken(section, TokenKind::Literal);
+        section.tokens.back().offset = static_cast<std::uint32_t>(section.literals.size());
+    }
+    section.literals += text;
+    section.tokens.back().length += static_cast<std::uint32_t>(text.size());
 }
 
 // A point right after seconds followed by zeros: a fraction of a second (ss.00).
@@ -261,16 +242,7 @@ void buildText(const std::vector<RawToken>& raw, Section& section) {
     }
 }
 
-bool isDatePart(TokenKind k) {
-    switch (k) {
-        case TokenKind::Year: case TokenKind::Month: case TokenKind::Day: case TokenKind::Hour:
-        case TokenKind::Minute: case TokenKind::Second: case TokenKind::ElapsedHour:
-        case TokenKind::ElapsedMinute: case TokenKind::ElapsedSecond:
-            return true;
-        default:
-            return false;
-    }
-}
+bool isDatePart(TokenKind k) { return k >= TokenKind::Year && k <= TokenKind::ElapsedSecond; }
 
 // Date letters: y and e give the year; d, h and s their part, as wide as written up to a limit;
 // m and mm are recorded in `monthOrMinute` to be decided once the whole section is known.
@@ -299,23 +271,22 @@ size_t addSubSecond(const std::vector<RawToken>& raw, size_t i, Section& section
     return end;
 }
 
+// The kind of the nearest date part after tokens[at] (step 1) or before it (step -1: the index
+// wraps past 0 and so ends the walk), Literal when there is none.
+TokenKind nearestDatePart(const std::vector<Token>& tokens, size_t at, size_t step) {
+    for (size_t j = at + step; j < tokens.size(); j += step)
+        if (isDatePart(tokens[j].kind)) return tokens[j].kind;
+    return TokenKind::Literal;
+}
+
 // m and mm are minutes right after an hour or right before a second, months otherwise.
 void resolveMonthOrMinute(const std::vector<size_t>& monthOrMinute, Section& section) {
     for (size_t at : monthOrMinute) {
-        bool minute = false;
-        for (size_t j = at; j-- > 0;) {
-            const TokenKind k = section.tokens[j].kind;
-            if (!isDatePart(k)) continue;
-            minute = k == TokenKind::Hour || k == TokenKind::ElapsedHour;
-            break;
-        }
-        for (size_t j = at + 1; !minute && j < section.tokens.size(); ++j) {
-            const TokenKind k = section.tokens[j].kind;
-            if (!isDatePart(k)) continue;
-            minute = k == TokenKind::Second || k == TokenKind::ElapsedSecond;
-            break;
-        }
-        if (minute) section.tokens[at].kind = TokenKind::Minute;
+        const TokenKind before = nearestDatePart(section.tokens, at, static_cast<size_t>(-1));
+        const TokenKind after = nearestDatePart(section.tokens, at, 1);
+        if (before == TokenKind::Hour || before == TokenKind::ElapsedHour || after == TokenKind::Second ||
+            after == TokenKind::ElapsedSecond)
+            section.tokens[at].kind = TokenKind::Minute;
     }
 }
 
@@ -335,11 +306,8 @@ void buildDate(const std::vector<RawToken>& raw, Section& section) {
                 break;
             }
             case Raw::AmPm:
-                addToken(section, TokenKind::AmPm, t.ch);
-                section.twelveHour = true;
-                break;
             case Raw::AP:
-                addToken(section, TokenKind::AP, t.ch);
+                addToken(section, t.kind == Raw::AmPm ? TokenKind::AmPm : TokenKind::AP, t.ch);
                 section.twelveHour = true;
                 break;
             case Raw::Point:
@@ -553,10 +521,6 @@ Section buildSection(std::string_view text, bool textSection) {
 }
 
 }  // namespace
-
-bool FormatCode::isText(int i) const {
-    return i == 3 || sections[static_cast<size_t>(i)].kind == SectionKind::Text;
-}
 
 FormatCode parseFormatCode(std::string_view code) {
     FormatCode result;

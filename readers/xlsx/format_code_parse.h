@@ -19,6 +19,7 @@ enum class TokenKind : std::uint8_t {
     Exponent,      // E+ E- e+ e- (ch is the written E, sign the written sign)
     TextValue,     // @
     General,       // General inside a section
+    // Year to ElapsedSecond: the date parts, kept together.
     Year,          // count 2 or 4
     Month,         // count 1..5
     Day,           // count 1..4
@@ -82,7 +83,9 @@ struct FormatCode {
     bool tooManySections = false;  // more than four
     bool hasCondition = false;     // a number section carries [<...] and the like
     int textSection = -1;          // index of the text section, -1 without one
-    bool isText(int i) const;      // the section is a text section (the fourth, or holds @)
+
+    // The section is a text section (the fourth, or holds @).
+    bool isText(int i) const { return i == 3 || sections[static_cast<size_t>(i)].kind == SectionKind::Text; }
 };
 
 FormatCode parseFormatCode(std::string_view code);

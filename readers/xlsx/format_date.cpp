@@ -103,8 +103,11 @@ std::optional<Moment> momentOfSerial(const Section& section, double serial, bool
 }
 
 // y, m and d parts: numbers as wide as written, or month and weekday names (mmm: three letters,
-// mmmm: in full, mmmmm: the first letter; ddd and dddd likewise).
-void appendCalendarPart(const Token& t, const CivilDate& date, std::string& out) {
+// mmmm: in full, mmmmm: the first letter; ddd and dddd likewise). h, m and s parts of the clock,
+// and the elapsed [h], [m] and [s] counted from day 0.
+void appendDatePart(const Section& section, const Token& t, const CivilDate& date, const Moment& m,
+                    std::string& out) {
+    const auto width = static_cast<int>(t.count);
     switch (t.kind) {
         case TokenKind::Year:
             if (t.count == 2) appendNumber(out, date.year % 100, 2);
@@ -112,24 +115,17 @@ void appendCalendarPart(const Token& t, const CivilDate& date, std::string& out)
             break;
         case TokenKind::Month: {
             const std::string_view name = kMonths[date.month - 1];
-            if (t.count <= 2) appendNumber(out, date.month, static_cast<int>(t.count));
+            if (t.count <= 2) appendNumber(out, date.month, width);
             else if (t.count == 3) out += name.substr(0, 3);
             else if (t.count == 4) out += name;
             else out += name[0];
             break;
         }
-        default:  // Day
-            if (t.count <= 2) appendNumber(out, date.day, static_cast<int>(t.count));
+        case TokenKind::Day:
+            if (t.count <= 2) appendNumber(out, date.day, width);
             else if (t.count == 3) out += kWeekdays[date.weekday].substr(0, 3);
             else out += kWeekdays[date.weekday];
             break;
-    }
-}
-
-// h, m and s parts of the clock, and the elapsed [h], [m] and [s] counted from day 0.
-void appendClockPart(const Section& section, const Token& t, const Moment& m, std::string& out) {
-    const auto width = static_cast<int>(t.count);
-    switch (t.kind) {
         case TokenKind::Hour: {
             std::int64_t hour = m.hour;
             if (section.twelveHour) hour = hour % 12 == 0 ? 12 : hour % 12;
@@ -157,14 +153,9 @@ void appendSubSecond(const Token& t, const Moment& m, std::string& out) {
 
 // The marker takes the case of its A as written: AM/PM gives PM, am/pm gives pm; A/P gives P.
 void appendMeridiem(const Token& t, const Moment& m, std::string& out) {
-    const bool morning = m.hour < 12;
-    if (t.kind == TokenKind::AmPm) {
-        if (t.ch == 'a') out += morning ? "am" : "pm";
-        else out += morning ? "AM" : "PM";
-    } else {
-        if (t.ch == 'a') out += morning ? 'a' : 'p';
-        else out += morning ? 'A' : 'P';
-    }
+    const bool lower = t.ch == 'a';
+    out += m.hour < 12 ? (lower ? 'a' : 'A') : (lower ? 'p' : 'P');
+    if (t.kind == TokenKind::AmPm) out += lower ? 'm' : 'M';
 }
 
 }  // namespace
@@ -172,7 +163,7 @@ void appendMeridiem(const Token& t, const Moment& m, std::string& out) {
 void renderDateSection(const Section& section, double serial, bool date1904, std::string& out) {
     const std::optional<Moment> moment = momentOfSerial(section, serial, date1904);
     if (!moment) {
-        out += kOutOfRange;
+        out += "########";
         return;
     }
     const CivilDate date = dateOfSerialDay(moment->day, date1904);
@@ -181,19 +172,6 @@ void renderDateSection(const Section& section, double serial, bool date1904, std
             case TokenKind::Literal:
                 out += section.literal(t);
                 break;
-            case TokenKind::Year:
-            case TokenKind::Month:
-            case TokenKind::Day:
-                appendCalendarPart(t, date, out);
-                break;
-            case TokenKind::Hour:
-            case TokenKind::Minute:
-            case TokenKind::Second:
-            case TokenKind::ElapsedHour:
-            case TokenKind::ElapsedMinute:
-            case TokenKind::ElapsedSecond:
-                appendClockPart(section, t, *moment, out);
-                break;
             case TokenKind::SubSecond:
                 appendSubSecond(t, *moment, out);
                 break;
@@ -201,7 +179,8 @@ void renderDateSection(const Section& section, double serial, bool date1904, std
             case TokenKind::AP:
                 appendMeridiem(t, *moment, out);
                 break;
-            default:
+            default:  // a date part: a Date section holds no other kind
+                appendDatePart(section, t, date, *moment, out);
                 break;
         }
     }

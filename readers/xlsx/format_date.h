@@ -9,11 +9,8 @@ namespace wirebrief::xlsx::numfmt {
 
 // Appends `serial` rendered through a Date section, in the 1900 date system (with its day
 // 1900-02-29) or the 1904 one. A serial outside the calendar (negative, or past 9999-12-31)
-// gives kOutOfRange.
+// gives what a spreadsheet shows for a date it cannot draw: "########", as wide as a cell of
+// the default column width.
 void renderDateSection(const Section& section, double serial, bool date1904, std::string& out);
-
-// What a spreadsheet shows for a date it cannot draw: a row of "#" as wide as a cell of the
-// default column width.
-inline constexpr const char* kOutOfRange = "########";
 
 }  // namespace wirebrief::xlsx::numfmt

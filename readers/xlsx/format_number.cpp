@@ -62,8 +62,7 @@ void appendDecimal(std::string& out, char placeholder, int j, int trimmedFrom, c
 // scaling comma (both exact: they move the decimal point).
 Decimal scaledDecimal(const Section& section, double magnitude) {
     Decimal d = toDecimal(magnitude);
-    d.negative = false;
-    roundSignificant(d, kSignificantDigits);
+    roundDigits(d, kSignificantDigits);
     if (!d.isZero()) d.point += 2 * section.percents - 3 * section.scalingCommas;
     return d;
 }
@@ -78,12 +77,9 @@ void appendSectionText(const Section& section, const Token& t, double magnitude,
         case TokenKind::Percent:
             out += '%';
             break;
-        case TokenKind::General: {
-            Decimal g = toDecimal(magnitude);
-            g.negative = false;
-            appendGeneralFormat(out, g);
+        case TokenKind::General:
+            appendGeneralFormat(out, toDecimal(magnitude));
             break;
-        }
         default:
             break;
     }

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "base/text_map.h"
+#include "readers/text_ops.h"
 #include "readers/xlsx/decimal_digits.h"
 #include "readers/xlsx/format_code_parse.h"
 #include "readers/xlsx/format_date.h"
@@ -27,14 +28,12 @@ using numfmt::Section;
 using numfmt::SectionKind;
 using numfmt::TokenKind;
 
-// The General format on its own: numbers longer than 11 characters are shortened, any other
-// value keeps its text.
+// The General format on its own: numbers longer than 11 characters are shortened, a text keeps
+// its text.
 std::string applyGeneral(const CellValue& value) {
     if (!value.isNumber) return value.text;
-    const numfmt::Decimal d = numfmt::toDecimal(value.number);
-    if (numfmt::positionalLength(d) <= 11) return value.text;
     std::string out;
-    numfmt::appendGeneralFormat(out, d);
+    numfmt::appendGeneralFormat(out, numfmt::toDecimal(value.number));
     return out;
 }
 
@@ -118,13 +117,8 @@ std::string renderText(const Section& section, const std::string& text) {
 }  // namespace
 
 bool isGeneralCode(std::string_view code) {
-    constexpr std::string_view word = "general";
-    if (code.size() != word.size()) return false;
-    for (size_t i = 0; i < word.size(); ++i) {
-        const char c = code[i] >= 'A' && code[i] <= 'Z' ? static_cast<char>(code[i] - 'A' + 'a') : code[i];
-        if (c != word[i]) return false;
-    }
-    return true;
+    // Only seven letters of ASCII lower-case to "general"; the size keeps longer codes from a copy.
+    return code.size() == 7 && lowerCase(code) == "general";
 }
 
 std::optional<std::string_view> builtinFormatCode(int id) {

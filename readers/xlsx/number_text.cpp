@@ -12,7 +12,6 @@ bool parseDecimalNumber(std::string_view text, double& value) {
     size_t i = 0;
     const bool negative = n > 0 && text[0] == '-';
     if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
-    const size_t mantissaStart = i;
     // Decimal exponent of the leading significant digit, to tell overflow from underflow.
     long long magnitude = 0;
     bool significant = false;
@@ -43,7 +42,7 @@ bool parseDecimalNumber(std::string_view text, double& value) {
     if (i != n) return false;
     double v = 0;
     // from_chars takes no leading '+'.
-    const size_t start = text[0] == '+' ? mantissaStart : 0;
+    const size_t start = text[0] == '+' ? 1 : 0;
     const auto res = std::from_chars(text.data() + start, text.data() + n, v);
     if (res.ec == std::errc::result_out_of_range) {
         // Too small for a double reads as zero; too large is no number a cell can hold.
@@ -58,8 +57,7 @@ bool parseDecimalNumber(std::string_view text, double& value) {
 
 std::string generalNumberText(double value) {
     std::string out;
-    numfmt::Decimal d = numfmt::toDecimal(value);
-    numfmt::appendGeneral(out, d, 15, 15, 15);
+    numfmt::appendGeneral(out, numfmt::toDecimal(value), 15, 15, 15);
     return out;
 }
 

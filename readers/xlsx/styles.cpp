@@ -43,10 +43,7 @@ public:
         }
     }
 
-    void endElement(const XmlName&) override {
-        if (depth_ == 2) section_ = Section::Other;
-        --depth_;
-    }
+    void endElement(const XmlName&) override { --depth_; }
 
     void characters(std::string_view) override {}
 
@@ -55,24 +52,17 @@ public:
         std::unordered_map<std::int64_t, std::int32_t> codeIndex;
         styles.cellFormats.reserve(formatIds_.size());
         for (std::int64_t id : formatIds_) {
-            auto known = codeIndex.find(id);
-            if (known != codeIndex.end()) {
-                styles.cellFormats.push_back(known->second);
-                continue;
+            auto [known, added] = codeIndex.try_emplace(id, -1);
+            if (added) {
+                std::optional<std::string_view> code;
+                if (auto custom = customCodes_.find(id); custom != customCodes_.end()) code = custom->second;
+                else if (id >= 0 && id <= 0xFFFF) code = builtinFormatCode(static_cast<int>(id));
+                if (code) {
+                    known->second = static_cast<std::int32_t>(styles.codes.size());
+                    styles.codes.push_back(CellFormat{std::string(*code), isGeneralCode(*code), *code == "@"});
+                }
             }
-            std::optional<std::string> code;
-            if (auto custom = customCodes_.find(id); custom != customCodes_.end()) {
-                code = custom->second;
-            } else if (id >= 0 && id <= 0xFFFF) {
-                if (auto builtin = builtinFormatCode(static_cast<int>(id))) code = std::string(*builtin);
-            }
-            std::int32_t index = -1;
-            if (code) {
-                index = static_cast<std::int32_t>(styles.codes.size());
-                styles.codes.push_back(CellFormat{*code, isGeneralCode(*code), *code == "@"});
-            }
-            codeIndex.emplace(id, index);
-            styles.cellFormats.push_back(index);
+            styles.cellFormats.push_back(known->second);
         }
         return styles;
     }
@@ -84,7 +74,7 @@ private:
 
     MemoryBudget& budget_;
     unsigned depth_ = 0;
-    Section section_ = Section::Other;
+    Section section_ = Section::Other;  // of the latest element at depth 2: the one around depth 3
     std::unordered_map<std::int64_t, std::string> customCodes_;
     std::vector<std::int64_t> formatIds_;
 };

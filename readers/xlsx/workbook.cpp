@@ -1,5 +1,7 @@
 #include "readers/xlsx/workbook.h"
 
+#include <algorithm>
+
 #include "base/file_read.h"
 #include "readers/text_ops.h"
 #include "readers/xlsx/compound_file.h"
@@ -17,10 +19,14 @@ constexpr std::string_view kStylesPart = "xl/styles.xml";
 constexpr std::string_view kThemePart = "xl/theme/theme1.xml";
 constexpr std::string_view kSharedStringsPart = "xl/sharedStrings.xml";
 
-// The entry of a part, or nullptr when the package has none or an empty one.
-const ZipEntry* findPart(const ZipPackage& package, std::string_view name) {
+// The entry of a part that the open reads, or nullptr when the package has none or an empty one.
+// It counts as checked at once: a failure to read it ends the open.
+const ZipEntry* findPart(const ZipPackage& package, std::string_view name,
+                         std::unordered_set<const ZipEntry*>& checked) {
     const ZipEntry* entry = package.find(name);
-    return entry != nullptr && entry->size > 0 ? entry : nullptr;
+    if (entry == nullptr || entry->size == 0) return nullptr;
+    checked.insert(entry);
+    return entry;
 }
 
 // For parts that only have to be well-formed.
@@ -36,8 +42,7 @@ public:
 Workbook::~Workbook() = default;
 
 Result<std::unique_ptr<Workbook>> Workbook::open(const std::string& path) {
-    std::string cleaned = cleanPath(path);
-    auto bytes = readWholeFile(cleaned);
+    auto bytes = readWholeFile(cleanPath(path));
     if (!bytes) return fail(bytes.error());
     return openContent(std::move(bytes).value());
 }
@@ -68,12 +73,11 @@ Status Workbook::load() {
     auto found = findWorkbookPartName(checked);
     if (!found) return fail(found.error());
     const std::string workbookName = std::move(found).value();
-    const ZipEntry* workbookEntry = workbookName.empty() ? nullptr : findPart(*package_, workbookName);
+    const ZipEntry* workbookEntry = workbookName.empty() ? nullptr : findPart(*package_, workbookName, checked);
     if (workbookEntry == nullptr) return fail("EOF");
 
     auto workbookPart = readWorkbookPart(*package_, *workbookEntry, budget_);
     if (!workbookPart) return fail(workbookPart.error());
-    checked.insert(workbookEntry);
     date1904_ = workbookPart->date1904;
 
     auto sheetRelationships = readRelationshipPart(relationshipPartName(workbookName), checked);
@@ -93,57 +97,44 @@ Status Workbook::load() {
 Result<std::string> Workbook::findWorkbookPartName(CheckedEntries& checked) {
     auto relationships = readRelationshipPart(kRootRelationshipsPart, checked);
     if (!relationships) return fail(relationships.error());
-    std::string name;
-    for (const Relationship& relationship : relationships.value()) {
-        if (!isOfficeDocumentType(relationship.type)) continue;
-        name = relationship.target;
-        break;
-    }
+    const std::vector<Relationship>& all = relationships.value();
+    auto office = std::find_if(all.begin(), all.end(),
+                               [](const Relationship& r) { return isOfficeDocumentType(r.type); });
+    std::string name = office == all.end() ? std::string() : office->target;
     if (!name.empty() && name.front() == '/') name.erase(0, 1);
     return name;
 }
 
 Result<std::vector<Relationship>> Workbook::readRelationshipPart(std::string_view name, CheckedEntries& checked) {
-    const ZipEntry* entry = findPart(*package_, name);
+    const ZipEntry* entry = findPart(*package_, name, checked);
     if (entry == nullptr) return std::vector<Relationship>{};
-    auto relationships = readRelationships(*package_, *entry, budget_);
-    if (!relationships) return fail(relationships.error());
-    checked.insert(entry);
-    return relationships;
+    return readRelationships(*package_, *entry, budget_);
 }
 
 Status Workbook::checkWellFormed(std::string_view name, CheckedEntries& checked) {
-    const ZipEntry* entry = findPart(*package_, name);
+    const ZipEntry* entry = findPart(*package_, name, checked);
     if (entry == nullptr) return success();
     IgnoringHandler handler;
-    Status parsed = parseXmlPart(*package_, *entry, handler);
-    if (!parsed) return parsed;
-    checked.insert(entry);
-    return success();
+    return parseXmlPart(*package_, *entry, handler);
 }
 
 Status Workbook::loadStyles(CheckedEntries& checked) {
-    const ZipEntry* entry = findPart(*package_, kStylesPart);
+    const ZipEntry* entry = findPart(*package_, kStylesPart, checked);
     if (entry == nullptr) return success();
     auto styles = readStyles(*package_, *entry, budget_);
     if (!styles) return fail(styles.error());
     styles_ = std::move(styles).value();
-    checked.insert(entry);
     return success();
 }
 
 void Workbook::listSheets(std::vector<SheetListing>& listings, const std::vector<Relationship>& relationships,
                           std::string_view folder) {
     for (SheetListing& listing : listings) {
-        Sheet sheet;
-        sheet.name = std::move(listing.name);
-        if (listing.relationshipId) {
-            for (const Relationship& relationship : relationships) {
-                if (relationship.id != *listing.relationshipId) continue;
-                sheet.part = package_->find(resolveTarget(folder, relationship.target));
-                break;
-            }
-        }
+        Sheet sheet{std::move(listing.name)};
+        auto target = std::find_if(relationships.begin(), relationships.end(), [&](const Relationship& r) {
+            return listing.relationshipId && r.id == *listing.relationshipId;
+        });
+        if (target != relationships.end()) sheet.part = package_->find(resolveTarget(folder, target->target));
         sheets_.push_back(std::move(sheet));
     }
 }
@@ -186,15 +177,10 @@ Status Workbook::loadSharedStrings(const SheetReading& reading) {
 Status Workbook::readRows(std::string_view sheetName, RowSink& sink, const SheetReading& reading) {
     Status valid = validateSheetName(sheetName);
     if (!valid) return valid;
-    const Sheet* found = nullptr;
-    std::string wanted = lowerCase(sheetName);
-    for (const Sheet& sheet : sheets_) {
-        if (lowerCase(sheet.name) == wanted) {
-            found = &sheet;
-            break;
-        }
-    }
-    if (found == nullptr || found->part == nullptr) return fail("sheet " + std::string(sheetName) + " does not exist");
+    const std::string wanted = lowerCase(sheetName);
+    auto found = std::find_if(sheets_.begin(), sheets_.end(),
+                              [&](const Sheet& sheet) { return lowerCase(sheet.name) == wanted; });
+    if (found == sheets_.end() || found->part == nullptr) return fail("sheet " + std::string(sheetName) + " does not exist");
     Status strings = loadSharedStrings(reading);
     if (!strings) return strings;
     CellTextMaker texts(*sharedStrings_, date1904_);

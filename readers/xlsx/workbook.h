@@ -55,8 +55,8 @@ private:
         const ZipEntry* part = nullptr;
     };
 
-    // Entries whose data the open has read in full, or the first sheet's reading will; the
-    // open checks all others at its end.
+    // Entries whose data the open reads in full (a failure ends it), or the first sheet's reading
+    // will; the open checks all others at its end.
     using CheckedEntries = std::unordered_set<const ZipEntry*>;
 
     Workbook() = default;

@@ -39,10 +39,7 @@ public:
         }
     }
 
-    void endElement(const XmlName&) override {
-        if (depth_ == 2) inSheets_ = false;
-        --depth_;
-    }
+    void endElement(const XmlName&) override { --depth_; }
 
     void characters(std::string_view) override {}
 
@@ -50,7 +47,7 @@ private:
     WorkbookPart& out_;
     MemoryBudget& budget_;
     unsigned depth_ = 0;
-    bool inSheets_ = false;
+    bool inSheets_ = false;  // the latest element at depth 2, the one around depth 3, is <sheets>
 };
 
 }  // namespace

@@ -14,33 +14,24 @@ namespace {
 constexpr const char* kNotZip = "zip: not a valid zip file";
 constexpr const char* kOutOfMemory = "out of memory";
 
-// Names that are recognised in any letter case, and the spelling they stand for.
-constexpr std::string_view kCaseFreeNames[] = {"[Content_Types].xml", "xl/sharedStrings.xml"};
+// Names that are recognised in any letter case, lower-cased.
+constexpr std::string_view kCaseFreeNames[] = {"[content_types].xml", "xl/sharedstrings.xml"};
 
-bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
-
-std::string lookupKey(std::string_view name) {
-    for (std::string_view special : kCaseFreeNames) {
-        if (equalsIgnoringAsciiCase(name, special)) return std::string(special);
-    }
-    return std::string(name);
-}
-
-std::string lowerAscii(const char* text) {
-    std::string out = text ? text : "";
+std::string lowerAscii(std::string_view text) {
+    std::string out(text);
     for (char& c : out) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     return out;
+}
+
+// The name as it is, or lower-cased when it is one of kCaseFreeNames in any letter case.
+std::string lookupKey(std::string_view name) {
+    std::string lower = lowerAscii(name);
+    for (std::string_view special : kCaseFreeNames) {
+        if (lower == special) return lower;
+    }
+    return std::string(name);
 }
 
 }  // namespace
@@ -174,11 +165,8 @@ Status listEntries(const std::vector<zip_stat_t>& stats, std::vector<ZipEntry>& 
     entries.reserve(stats.size());
     for (std::size_t i = 0; i < stats.size(); ++i) {
         const zip_stat_t& stat = stats[i];
-        ZipEntry entry;
-        entry.name = stat.name;
+        ZipEntry entry{stat.name, stat.size, i};
         std::replace(entry.name.begin(), entry.name.end(), '\\', '/');
-        entry.size = stat.size;
-        entry.index = i;
         // Two entries of one name would let two readers of the same file see different parts.
         if (!byName.emplace(lookupKey(entry.name), i).second) {
             return fail("zip: the package holds two entries named " + quoted(entry.name));

@@ -69,8 +69,6 @@ public:
     // checksum holds.
     Result<std::size_t> read(char* buffer, std::size_t capacity);
 
-    const ZipEntry& entry() const { return entry_; }
-
 private:
     friend class ZipPackage;
     ZipEntryReader(ZipPackage::Impl& package, const ZipEntry& entry, void* file);
