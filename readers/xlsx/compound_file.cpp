@@ -39,8 +39,7 @@ public:
         unsigned shift = readU16(data_, 30);
         if (shift != 9 && shift != 12) return false;
         sectorSize_ = std::size_t{1} << shift;
-        miniSectorSize_ = std::size_t{1} << readU16(data_, 32);
-        if (miniSectorSize_ != 64) return false;
+        if (readU16(data_, 32) != 6) return false;  // mini sectors of 64 bytes
         miniCutoff_ = readU32(data_, 56);
         return loadFat() && loadDirectory();
     }

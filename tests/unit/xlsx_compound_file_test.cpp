@@ -50,7 +50,9 @@ TEST(XlsxCompoundFile, SurvivesDamagedDirectories) {
     testing::putU32(far, 48, 0x7FFFFFF0);  // the first directory sector
     std::string manyFat = file;
     testing::putU32(manyFat, 44, 0xFFFFFFF0);  // the number of FAT sectors
-    for (const std::string& damaged : {circular, far, manyFat}) {
+    std::string miniShift = file;
+    testing::putU32(miniShift, 32, 70);  // mini sectors of 2^70 bytes (with the reserved field after it)
+    for (const std::string& damaged : {circular, far, manyFat, miniShift}) {
         EXPECT_EQ(classifyCompoundFile(damaged), CompoundFileKind::Other);
     }
 }
