@@ -22,12 +22,12 @@
 // tests/unit/xlsx_xml_fast_path_test.cpp.
 #include "readers/xlsx/xml_fast_path.h"
 
+#include <cstring>
 #include <new>
 #include <optional>
 #include <vector>
 
 #include "readers/xlsx/part_chunks.h"
-#include "readers/xlsx/token_feed.h"
 #include "readers/xlsx/xml_encoding.h"
 #include "readers/xlsx/xml_stretch_reader.h"
 #include "readers/xlsx/xml_subset_tokenizer.h"
@@ -49,14 +49,15 @@ public:
     const char* reason = "";
 
 private:
-    // The tokenizer's bytes a feed at a time, until the part's outcome.
-    Status readFrom(ChunkFeed& inPlace, PartChunks& chunks);
+    // In place: the tokenizer reads the bytes of buffer_ from start_ on.
+    void tokenize(const PartChunks& chunks) {
+        start_ += tokenizer_.read(buffer_.data() + start_, have_ - start_, chunks.finished());
+    }
+    // In place: the next chunk after the bytes the tokenizer left of the one before; false, with
+    // nothing read, when the archive read failed.
+    bool feedChunk(PartChunks& chunks);
     // What the tokenizer's state after a feed means: nothing while it reads on, or the outcome.
     std::optional<Status> outcome(PartChunks& chunks, std::size_t carried);
-    // Whether the rest may be read in stretches from here on.
-    bool mayCut(const PartChunks& chunks) const {
-        return stretches_ != nullptr && !chunks.ended() && stretches_->ready();
-    }
     Status giveUp(const char* why) {
         resumeAt = tokenizer_.offset();
         reason = why;
@@ -66,6 +67,8 @@ private:
     XmlSubsetTokenizer tokenizer_;
     const SheetReading reading_;
     XmlStretches* stretches_;  // nothing: the part is read in place
+    std::vector<char> buffer_;
+    std::size_t start_ = 0, have_ = 0;
 };
 
 Status FastPartReader::run(ZipPackage& package, const ZipEntry& entry) {
@@ -74,34 +77,44 @@ Status FastPartReader::run(ZipPackage& package, const ZipEntry& entry) {
     PartChunks chunks(*opened.value(), kXmlChunkBytes, reading_.inflateAhead);
 
     // The same reads as the Expat path: at least the declaration, then a chunk at a time.
-    std::vector<char> buffer(kXmlChunkBytes);
-    auto head = chunks.readHead(buffer.data());
+    buffer_.resize(kXmlChunkBytes);
+    auto head = chunks.readHead(buffer_.data());
     if (!head) return fail(head.error());
     if (head->size == 0) return success();  // an empty part
-    auto encoding = sniffXmlEncoding(std::string_view(buffer.data(), head->size));
+    auto encoding = sniffXmlEncoding(std::string_view(buffer_.data(), head->size));
     if (!encoding || encoding->name != "UTF-8") return giveUp("not UTF-8");
-    ChunkFeed inPlace(tokenizer_, chunks, std::move(buffer), encoding->bomLength, head->size);
-    return readFrom(inPlace, chunks);
-}
-
-Status FastPartReader::readFrom(ChunkFeed& inPlace, PartChunks& chunks) {
+    start_ = encoding->bomLength;
+    have_ = head->size;
+    tokenize(chunks);
     std::optional<XmlStretchReader> inStretches;
-    TokenFeed* feed = &inPlace;
     for (;;) {
-        // Expat may meet damage in the markup before a failed read: it decides which error
-        // comes first.
-        if (!feed->feed()) return giveUp("an archive read that failed");
-        if (std::optional<Status> done = outcome(chunks, feed->carried())) return *done;
-        if (feed == &inPlace && mayCut(chunks)) {
-            inStretches.emplace(tokenizer_, chunks, *stretches_, reading_, inPlace.pending());
-            if (inStretches->started()) {
-                feed = &*inStretches;
-            } else {
+        if (std::optional<Status> done = outcome(chunks, inStretches ? inStretches->carried() : have_ - start_)) {
+            return *done;
+        }
+        if (!inStretches && stretches_ != nullptr && !chunks.ended() && stretches_->ready()) {
+            const std::string_view pending(buffer_.data() + start_, have_ - start_);
+            inStretches.emplace(tokenizer_, chunks, *stretches_, reading_, pending);
+            if (!inStretches->started()) {
                 inStretches.reset();  // nothing runs beside: in place
                 stretches_ = nullptr;
             }
         }
+        // Expat may meet damage in the markup before a failed read: it decides which error
+        // comes first.
+        if (!(inStretches ? inStretches->feed() : feedChunk(chunks))) return giveUp("an archive read that failed");
     }
+}
+
+bool FastPartReader::feedChunk(PartChunks& chunks) {
+    const std::size_t carry = have_ - start_;
+    std::memmove(buffer_.data(), buffer_.data() + start_, carry);
+    if (buffer_.size() < carry + kXmlChunkBytes) buffer_.resize(carry + kXmlChunkBytes);
+    Result<std::size_t> got = chunks.read(buffer_.data() + carry);
+    if (!got) return false;
+    have_ = carry + got.value();
+    start_ = 0;
+    tokenize(chunks);
+    return true;
 }
 
 std::optional<Status> FastPartReader::outcome(PartChunks& chunks, std::size_t carried) {

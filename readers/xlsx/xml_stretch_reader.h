@@ -20,28 +20,29 @@
 #include "base/work_beside.h"
 #include "readers/xlsx/part_chunks.h"
 #include "readers/xlsx/sheet_reading.h"
-#include "readers/xlsx/token_feed.h"
 #include "readers/xlsx/xml_stretches.h"
 #include "readers/xlsx/xml_subset_tokenizer.h"
 
 namespace wirebrief::xlsx {
 
-class XmlStretchReader final : public TokenFeed {
+class XmlStretchReader {
 public:
     // `tokenizer` reads the part and stays this reader's until it is destroyed; `pending` are the
     // bytes it has not read yet (not the part's end), `chunks` give the rest. Starts reading
     // beside (started(): whether it could; if not, the caller reads on in place).
     XmlStretchReader(XmlSubsetTokenizer& tokenizer, PartChunks& chunks, XmlStretches& offer,
                      const SheetReading& reading, std::string_view pending);
-    ~XmlStretchReader() override;
+    ~XmlStretchReader();
     XmlStretchReader(const XmlStretchReader&) = delete;
     XmlStretchReader& operator=(const XmlStretchReader&) = delete;
 
     bool started() const { return beside_ && beside_->started(); }
 
-    // The next stretch, handed on where the tokenizer stands as it assumed, or read in place.
-    bool feed() override;
-    std::size_t carried() const override { return carry_.size(); }
+    // The next stretch, handed on where the tokenizer stands as it assumed, or read in place;
+    // false, with nothing read, when the archive read after the last stretch failed.
+    bool feed();
+    // The bytes the tokenizer left for the next feed: the start of a token.
+    std::size_t carried() const { return carry_.size(); }
 
 private:
     struct Stretch {

@@ -206,23 +206,10 @@ XmlSubsetTokenizer::XmlSubsetTokenizer(XmlHandler& handler, std::string_view err
 }
 
 bool XmlSubsetTokenizer::sameState(const XmlSubsetTokenizer& other) const {
-    if (state_ != State::Reading || other.state_ != State::Reading || where_ != other.where_ ||
-        depth_ != other.depth_ || names_ != other.names_ || defaultNs_ != other.defaultNs_ ||
-        bindings_.size() != other.bindings_.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < depth_; ++i) {
-        const OpenElement &a = open_[i], &b = other.open_[i];
-        if (a.nameStart != b.nameStart || a.nameEnd != b.nameEnd || a.prefixLength != b.prefixLength || a.ns != b.ns ||
-            a.declares != b.declares) {
-            return false;
-        }
-    }
-    for (std::size_t i = 0; i < bindings_.size(); ++i) {
-        const Binding &a = bindings_[i], &b = other.bindings_[i];
-        if (a.prefix != b.prefix || a.uri != b.uri || a.ns != b.ns || a.depth != b.depth) return false;
-    }
-    return true;
+    return state_ == State::Reading && other.state_ == State::Reading && where_ == other.where_ &&
+           depth_ == other.depth_ && names_ == other.names_ && defaultNs_ == other.defaultNs_ &&
+           bindings_ == other.bindings_ &&
+           std::equal(open_.begin(), open_.begin() + static_cast<std::ptrdiff_t>(depth_), other.open_.begin());
 }
 
 const char* XmlSubsetTokenizer::skipMoreSpace(const char* p, const char* end, unsigned long& lines) {
@@ -487,9 +474,12 @@ XmlSubsetTokenizer::Step XmlSubsetTokenizer::readStartTag(const char* p, const c
     // Namespace declarations first: they hold for the element's own name and attributes. The
     // tokenizer is done with the part once it refuses, so a refusal leaves them as they are.
     if (tag.declares && bindNamespaces(tag.count) == Step::Refused) return Step::Refused;
-    bool bound = false;
-    const XmlNamespace ns = elementNamespace(tag.name.substr(0, tag.prefixLength), bound);
-    if (!bound) return refuse("an unbound prefix");
+    XmlNamespace ns = defaultNs_;
+    if (tag.prefixLength != 0) {
+        const Binding* binding = lookUp(tag.name.substr(0, tag.prefixLength));
+        if (binding == nullptr) return refuse("an unbound prefix");
+        ns = binding->ns;
+    }
     // In the common case the attributes are as written: no namespace, nothing to decode.
     XmlAttributes attributes(written_.data(), tag.count);
     if (tag.declares || tag.prefixed || tag.decode) {

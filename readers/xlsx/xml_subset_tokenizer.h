@@ -94,6 +94,8 @@ private:
         std::string uri;     // empty: the default namespace undeclared
         XmlNamespace ns = XmlNamespace::None;
         unsigned depth = 0;  // of the element that declares it (0: always there)
+
+        bool operator==(const Binding&) const = default;
     };
 
     // What an attribute's qualified name and value need beyond being taken as written.
@@ -110,6 +112,8 @@ private:
         std::uint32_t prefixLength = 0;
         XmlNamespace ns = XmlNamespace::None;
         bool declares = false;  // declares namespaces, which go out of scope with it
+
+        bool operator==(const OpenElement&) const = default;
 
         std::string_view local(const std::string& names) const {
             std::size_t skip = prefixLength == 0 ? 0 : prefixLength + 1;
@@ -176,16 +180,6 @@ private:
             if (at->prefix == prefix) return &*at;
         }
         return nullptr;
-    }
-
-    XmlNamespace elementNamespace(std::string_view prefix, bool& bound) const {
-        if (prefix.empty()) {
-            bound = true;
-            return defaultNs_;
-        }
-        const Binding* binding = lookUp(prefix);
-        bound = binding != nullptr;
-        return bound ? binding->ns : XmlNamespace::None;
     }
 
     void refreshDefault() {
