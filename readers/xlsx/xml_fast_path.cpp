@@ -36,17 +36,16 @@ namespace wirebrief::xlsx {
 
 namespace {
 
-// Reads one part on the fast path: `resumeAt` is set when the part is to go to Expat.
+// Reads one part on the fast path: `taken` says whether the part is to go to Expat.
 class FastPartReader {
 public:
     FastPartReader(XmlHandler& handler, std::string_view errorPrefix, const SheetReading& reading,
                    XmlStretches* stretches)
-        : tokenizer_(handler, errorPrefix), reading_(reading), stretches_(reading.inStretches ? stretches : nullptr) {}
+        : tokenizer_(handler, errorPrefix), reading_(reading), stretches_(reading.ahead ? stretches : nullptr) {}
 
     Status run(ZipPackage& package, const ZipEntry& entry);
 
-    std::optional<std::uint64_t> resumeAt;
-    const char* reason = "";
+    XmlFastPathTrace taken;
 
 private:
     // In place: the tokenizer reads the bytes of buffer_ from start_ on.
@@ -59,8 +58,7 @@ private:
     // What the tokenizer's state after a feed means: nothing while it reads on, or the outcome.
     std::optional<Status> outcome(PartChunks& chunks, std::size_t carried);
     Status giveUp(const char* why) {
-        resumeAt = tokenizer_.offset();
-        reason = why;
+        taken = XmlFastPathTrace{true, tokenizer_.offset(), why};
         return success();
     }
 
@@ -74,7 +72,7 @@ private:
 Status FastPartReader::run(ZipPackage& package, const ZipEntry& entry) {
     auto opened = package.openEntry(entry);
     if (!opened) return fail(opened.error());
-    PartChunks chunks(*opened.value(), kXmlChunkBytes, reading_.inflateAhead);
+    PartChunks chunks(*opened.value(), kXmlChunkBytes, reading_.ahead);
 
     // The same reads as the Expat path: at least the declaration, then a chunk at a time.
     buffer_.resize(kXmlChunkBytes);
@@ -139,22 +137,18 @@ std::optional<Status> FastPartReader::outcome(PartChunks& chunks, std::size_t ca
 Status parseXmlPartFast(ZipPackage& package, const ZipEntry& entry, XmlHandler& handler,
                         std::string_view xmlErrorPrefix, XmlFastPathTrace* trace, const SheetReading& reading,
                         XmlStretches* stretches) {
-    std::optional<std::uint64_t> resumeAt;
+    XmlFastPathTrace taken;
     try {
         FastPartReader reader(handler, xmlErrorPrefix, reading, stretches);
         Status read = reader.run(package, entry);
-        if (!read || !reader.resumeAt) return read;
-        resumeAt = reader.resumeAt;
-        if (trace != nullptr) {
-            trace->handedOver = true;
-            trace->resumedAt = *resumeAt;
-            trace->reason = reader.reason;
-        }
+        if (!read || !reader.taken.handedOver) return read;
+        taken = reader.taken;
     } catch (const std::bad_alloc&) {
         return fail("out of memory");
     }
+    if (trace != nullptr) *trace = taken;
     // The fast path's reader of the entry and its hold on the handler have ended.
-    return resumeXmlPart(package, entry, handler, xmlErrorPrefix, *resumeAt);
+    return resumeXmlPart(package, entry, handler, xmlErrorPrefix, taken.resumedAt);
 }
 
 Status parseXmlPartWith(XmlReader reader, ZipPackage& package, const ZipEntry& entry, XmlHandler& handler,

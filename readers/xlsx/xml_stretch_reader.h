@@ -51,14 +51,14 @@ private:
         // Read ahead only when it begins at an opening: its handler and tokenizer, made when cut.
         std::unique_ptr<XmlStretch> recording;
         std::unique_ptr<XmlSubsetTokenizer> tokenizer;
-        enum class Stage { Waiting, Ahead, Read, InPlace } stage = Stage::Waiting;
+        enum class Stage { Waiting, Ahead, Read } stage = Stage::Waiting;
         bool whole = false;  // read ahead: every byte, and it ended still reading
     };
 
     // Cuts stretches from the inflated bytes until enough wait ahead or the part's bytes end.
     void cutAhead();
-    // Pulls one more chunk into pending_; false at the end or a failed read.
-    bool pull();
+    // Pulls one more chunk into pending_ (none after the end or a failed read).
+    void pull();
     // Cuts the first `size` bytes of pending_ off as a stretch; `atOpening`: the rest begins at one.
     void cut(std::size_t size, bool last, bool atOpening);
     // The first stretch, once the reading may take it; whether what was read of it beside may

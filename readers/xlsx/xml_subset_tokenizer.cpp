@@ -193,9 +193,9 @@ XmlSubsetTokenizer::XmlSubsetTokenizer(XmlHandler& handler, std::string_view err
     attach(handler_, this);
 }
 
-XmlSubsetTokenizer::XmlSubsetTokenizer(XmlHandler& handler, std::string_view errorPrefix,
-                                       const XmlSubsetTokenizer& outer, std::size_t depth)
-    : handler_(handler), errorPrefix_(errorPrefix), where_(Where::Content), line_(0), depth_(depth), floor_(depth) {
+XmlSubsetTokenizer::XmlSubsetTokenizer(XmlHandler& handler, const XmlSubsetTokenizer& outer, std::size_t depth)
+    : handler_(handler), errorPrefix_(outer.errorPrefix_), where_(Where::Content), line_(0), depth_(depth),
+      floor_(depth) {
     for (const Binding& binding : outer.bindings_) {
         if (binding.depth <= depth) bindings_.push_back(binding);
     }

@@ -43,8 +43,7 @@ public:
     // The same for a stretch of `outer`'s part that begins between two child elements of the
     // element open at `depth` (1 for the root): in `outer`'s state down to that element, which
     // the stretch may not close (it gives up there). Its lines count from 0.
-    XmlSubsetTokenizer(XmlHandler& handler, std::string_view errorPrefix, const XmlSubsetTokenizer& outer,
-                       std::size_t depth);
+    XmlSubsetTokenizer(XmlHandler& handler, const XmlSubsetTokenizer& outer, std::size_t depth);
     ~XmlSubsetTokenizer() override { attach(handler_, nullptr); }
     XmlSubsetTokenizer(const XmlSubsetTokenizer&) = delete;
     XmlSubsetTokenizer& operator=(const XmlSubsetTokenizer&) = delete;
