@@ -1,17 +1,15 @@
 // The fast path of xml_fast_path.h.
 //
 // What it does. The sheet and shared-string parts are most of the bytes that a workbook reader
-// parses, and nearly all of them come from a few writers that produce the same plain XML: UTF-8,
-// an XML declaration, namespace declarations, elements, attributes, text with the five
-// predefined entities and character references. This reader tokenizes that subset itself, with a
-// table lookup per byte, checks that it is well-formed (characters, names, references, quoting,
-// nesting, matching end tags, namespace bindings, duplicate attributes, the bounds of the Expat
-// path) and hands each token to the handler as soon as it is complete. Anything else (another
-// encoding, a document type, CDATA, a comment, a processing instruction after the declaration,
-// a name outside ASCII, damage of any kind, a token longer than kMaxXmlTokenBytes, an archive read
-// that fails) makes it give up, and the part goes to Expat from its start: Expat's events up to
-// the point where the fast path gave up are not handed on again (resumeXmlPart), so the handler
-// sees every event once, and every error about the markup is Expat's own.
+// parses, and nearly all of them come from a few writers that produce the same plain XML: the
+// subset of xml_subset_tokenizer.h, which it tokenizes itself with a table lookup per byte,
+// checking that it is well-formed (characters, names, references, quoting, nesting, matching end
+// tags, namespace bindings, duplicate attributes, the bounds of the Expat path) and handing each
+// token to the handler as soon as it is complete. Anything else (a token longer than
+// kMaxXmlTokenBytes and an archive read that fails among it) makes it give up, and the part goes
+// to Expat from its start: Expat's events up to the point where the fast path gave up are not
+// handed on again (resumeXmlPart), so the handler sees every event once, and every error about
+// the markup is Expat's own.
 //
 // It reads the archive in the same steps as the Expat path, so damaged data surfaces at the same
 // point; an error that a handler stops with is handed back as it is, as the Expat path does.
