@@ -103,10 +103,8 @@ public:
         XML_StopParser(parser_, XML_FALSE);
     }
 
-    unsigned long line() const { return XML_GetCurrentLineNumber(parser_); }
-
     std::string syntaxError(std::string_view reason) const override {
-        return std::string(errorPrefix_) + xmlSyntaxError(line(), reason);
+        return std::string(errorPrefix_) + xmlSyntaxError(XML_GetCurrentLineNumber(parser_), reason);
     }
 
 private:

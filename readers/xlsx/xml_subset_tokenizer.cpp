@@ -667,10 +667,7 @@ void XmlSubsetTokenizer::openElement(const StartTag& tag, XmlNamespace ns, const
     handler_.startElement(XmlName{ns, tag.name.substr(skip)}, attributes);
     // Expat places the end of an empty element at the end of its tag.
     line_ += tag.lines;
-    if (tag.empty && state_ == State::Reading) {
-        closeElement();
-        if (depth_ == 0) where_ = Where::Epilog;
-    }
+    if (tag.empty && state_ == State::Reading) closeElement();
 }
 
 XmlSubsetTokenizer::Step XmlSubsetTokenizer::readEndTag(const char* p, const char* end, const char*& next) {
@@ -689,7 +686,6 @@ XmlSubsetTokenizer::Step XmlSubsetTokenizer::readEndTag(const char* p, const cha
     if (*at != '>') return refuse("a mismatched or malformed end tag");
     next = at + 1;
     closeElement();
-    if (depth_ == 0) where_ = Where::Epilog;
     line_ += lines;
     return Step::Done;
 }
@@ -698,7 +694,7 @@ void XmlSubsetTokenizer::closeElement() {
     const OpenElement& open = open_[depth_ - 1];
     handler_.endElement(XmlName{open.ns, open.local(names_)});
     names_.resize(open.nameStart);
-    --depth_;
+    if (--depth_ == 0) where_ = Where::Epilog;
     if (open.declares) {
         const unsigned depth = static_cast<unsigned>(depth_) + 1;
         while (!bindings_.empty() && bindings_.back().depth == depth) bindings_.pop_back();

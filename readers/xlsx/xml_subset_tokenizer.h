@@ -186,7 +186,7 @@ private:
         defaultNs_ = binding != nullptr ? binding->ns : XmlNamespace::None;
     }
 
-    // Ends the open element: its end event, and its bindings go out of scope.
+    // Ends the open element: its end event, and its bindings go out of scope; the root's ends the content.
     void closeElement();
 
     XmlHandler& handler_;
