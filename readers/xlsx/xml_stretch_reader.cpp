@@ -46,14 +46,6 @@ XmlStretchReader::~XmlStretchReader() {
     beside_.reset();
 }
 
-void XmlStretchReader::pull() {
-    if (chunks_.ended()) return;
-    const std::size_t have = pending_.size();
-    pending_.resize(have + kXmlChunkBytes);
-    Result<std::size_t> got = chunks_.read(pending_.data() + have);
-    pending_.resize(have + (got ? got.value() : 0));
-}
-
 void XmlStretchReader::cut(std::size_t size, bool last, bool atOpening) {
     auto stretch = std::make_shared<Stretch>();
     stretch->bytes.assign(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(size));
@@ -99,9 +91,12 @@ void XmlStretchReader::cutAhead() {
             cut(bytes.size(), false, false);
             continue;
         }
-        // An opening may begin in the last few bytes.
+        // An opening may begin in the last few bytes; the next chunk is pulled in after them.
         if (bytes.size() > from + opening.size()) searched_ = bytes.size() - opening.size();
-        pull();
+        const std::size_t have = pending_.size();
+        pending_.resize(have + kXmlChunkBytes);
+        Result<std::size_t> got = chunks_.read(pending_.data() + have);
+        pending_.resize(have + (got ? got.value() : 0));
     }
 }
 

@@ -9,7 +9,6 @@
 // (the fuzz target fuzz/xml_fast_path_fuzz.cpp among them), which reads rows that way too.
 
 #include <condition_variable>
-#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -57,8 +56,6 @@ private:
 
     // Cuts stretches from the inflated bytes until enough wait ahead or the part's bytes end.
     void cutAhead();
-    // Pulls one more chunk into pending_ (none after the end or a failed read).
-    void pull();
     // Cuts the first `size` bytes of pending_ off as a stretch; `atOpening`: the rest begins at one.
     void cut(std::size_t size, bool last, bool atOpening);
     // The first stretch, once the reading may take it; whether what was read of it beside may
