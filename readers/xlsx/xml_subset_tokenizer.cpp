@@ -413,18 +413,15 @@ inline XmlSubsetTokenizer::Step XmlSubsetTokenizer::scanText(const char* end, bo
     for (;;) {
         while (at < end && kTextBytes[byteAt(at)] == kPlain) ++at;
         if (at == end) return final ? refuse("text after the last tag") : Step::More;
-        switch (kTextBytes[byteAt(at)]) {
+        const std::uint8_t kind = kTextBytes[byteAt(at)];
+        switch (kind) {
         case kLess:
             return Step::Done;
-        case kAmpersand: {
-            char32_t character = 0;
-            int length = referenceLength(at, end, character);
-            if (length < 0) return Step::More;
-            if (length == 0) return refuse("an entity reference outside the predefined five");
-            decode = true;
-            at += length;
+        case kAmpersand:
+        case kReturn:
+        case kMultibyte:
+            if (Step step = scanCharacter(kind, end, at, lines, decode); step != Step::Done) return step;
             continue;
-        }
         case kBracket:
             if (at + 1 < end && at[1] != ']') {
                 ++at;
@@ -438,23 +435,32 @@ inline XmlSubsetTokenizer::Step XmlSubsetTokenizer::scanText(const char* end, bo
             ++lines;
             ++at;
             continue;
-        case kReturn:
-            if (at + 1 == end) return Step::More;
-            decode = true;
-            ++lines;
-            at += at[1] == '\n' ? 2 : 1;
-            continue;
-        case kMultibyte: {
-            int length = multibyteLength(at, end);
-            if (length < 0) return Step::More;
-            if (length == 0) return refuse("a byte that is no character");
-            at += length;
-            continue;
-        }
         default:
             return refuse("a control character");
         }
     }
+}
+
+inline XmlSubsetTokenizer::Step XmlSubsetTokenizer::scanCharacter(std::uint8_t kind, const char* end,
+                                                                  const char*& at, unsigned long& lines,
+                                                                  bool& decode) {
+    if (kind == kReturn) {
+        if (at + 1 == end) return Step::More;
+        decode = true;
+        ++lines;
+        at += at[1] == '\n' ? 2 : 1;
+        return Step::Done;
+    }
+    char32_t character = 0;
+    const int length = kind == kAmpersand ? referenceLength(at, end, character) : multibyteLength(at, end);
+    if (length < 0) return Step::More;
+    if (length == 0) {
+        return refuse(kind == kAmpersand ? "an entity reference outside the predefined five"
+                                         : "a byte that is no character");
+    }
+    decode = decode || kind == kAmpersand;
+    at += length;
+    return Step::Done;
 }
 
 XmlSubsetTokenizer::Step XmlSubsetTokenizer::readStartTag(const char* p, const char* end, const char*& next) {
@@ -564,27 +570,12 @@ inline XmlSubsetTokenizer::Step XmlSubsetTokenizer::scanValue(const char* end, c
         if (kind == kQuote) {
             if (*at == quote) return Step::Done;
             ++at;
-        } else if (kind == kAmpersand) {
-            char32_t character = 0;
-            const int length = referenceLength(at, end, character);
-            if (length < 0) return Step::More;
-            if (length == 0) return refuse("an entity reference outside the predefined five");
-            note.decode = true;
-            at += length;
+        } else if (kind == kAmpersand || kind == kReturn || kind == kMultibyte) {
+            if (Step step = scanCharacter(kind, end, at, lines, note.decode); step != Step::Done) return step;
         } else if (kind == kSpace || kind == kLineFeed) {
             note.decode = true;
             if (kind == kLineFeed) ++lines;
             ++at;
-        } else if (kind == kReturn) {
-            if (at + 1 == end) return Step::More;
-            note.decode = true;
-            ++lines;
-            at += at[1] == '\n' ? 2 : 1;
-        } else if (kind == kMultibyte) {
-            const int length = multibyteLength(at, end);
-            if (length < 0) return Step::More;
-            if (length == 0) return refuse("a byte that is no character");
-            at += length;
         } else {
             return refuse(kind == kLess ? "\"<\" in an attribute value" : "a control character");
         }

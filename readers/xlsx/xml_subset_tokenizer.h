@@ -127,6 +127,9 @@ private:
     Step readText(const char* p, const char* end, bool final, const char*& next);
     // Moves `at` to the "<" that ends a text, counting its lines and noting whether it needs decoding.
     Step scanText(const char* end, bool final, const char*& at, unsigned long& lines, bool& decode);
+    // Moves `at` past what text and attribute values read alike: a reference, a line end that
+    // begins with CR, or a UTF-8 sequence (`kind`: which of them begins at `at`).
+    Step scanCharacter(std::uint8_t kind, const char* end, const char*& at, unsigned long& lines, bool& decode);
     // A start tag: scanned whole first (its name, its attributes as written, with notes), then
     // checked, its namespaces bound and its attributes resolved, then handed on.
     struct StartTag {
