@@ -654,8 +654,7 @@ void XmlSubsetTokenizer::openElement(const StartTag& tag, XmlNamespace ns, const
     open.declares = tag.declares;
     open_[depth_++] = open;
     where_ = Where::Content;
-    const std::size_t skip = tag.prefixLength == 0 ? 0 : tag.prefixLength + 1;
-    handler_.startElement(XmlName{ns, tag.name.substr(skip)}, attributes);
+    handler_.startElement(XmlName{ns, open.local(names_)}, attributes);
     // Expat places the end of an empty element at the end of its tag.
     line_ += tag.lines;
     if (tag.empty && state_ == State::Reading) closeElement();
