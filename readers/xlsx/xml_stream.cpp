@@ -123,10 +123,11 @@ private:
     // element is an event of no bytes at the end of its tag.)
     bool handedOn() const { return resumeAt_ != 0 && eventEnd() <= resumeAt_; }
 
-    // A handler that runs out of memory ends the parse with that error; the exception never
-    // passes through Expat.
+    // Hands an event on unless it was handed on before. A handler that runs out of memory ends
+    // the parse with that error; the exception never passes through Expat.
     template <class Event>
     void deliver(Event&& event) {
+        if (handedOn()) return;
         try {
             event();
         } catch (const std::bad_alloc&) {
@@ -142,7 +143,6 @@ private:
             parser.stop(parser.syntaxError("elements nested deeper than " + std::to_string(kMaxXmlDepth) + " levels"));
             return;
         }
-        if (parser.handedOn()) return;
         parser.deliver([&] {
             parser.attributes_.clear();
             for (const XML_Char** at = attributes; *at != nullptr; at += 2) {
@@ -158,7 +158,6 @@ private:
         if (parser.stopped_) return;
         parser.noteEvent();
         --parser.depth_;
-        if (parser.handedOn()) return;
         parser.deliver([&] { parser.handler_.endElement(splitName(name)); });
     }
 
@@ -166,7 +165,6 @@ private:
         auto& parser = *static_cast<XmlPartParser*>(self);
         if (parser.stopped_) return;
         parser.noteEvent();
-        if (parser.handedOn()) return;
         parser.deliver([&] { parser.handler_.characters(std::string_view(text, static_cast<std::size_t>(length))); });
     }
 
