@@ -38,11 +38,8 @@ Result<std::size_t> PartChunks::fetch(char* buffer) {
 }
 
 Status PartChunks::drain() {
-    std::vector<char> scratch;
-    while (!ended()) {
-        if (scratch.empty()) scratch.resize(chunkBytes_);
-        static_cast<void>(read(scratch.data()));
-    }
+    std::vector<char> scratch(ended() ? 0 : chunkBytes_);
+    while (!ended()) static_cast<void>(read(scratch.data()));
     return *last_ ? success() : fail(last_->error());
 }
 

@@ -83,7 +83,8 @@ private:
     std::string texts_;
 };
 
-class SheetHandler : public XmlHandler {
+// The handler offers stretches of the data section's rows once the sink's selection is settled.
+class SheetHandler : public XmlHandler, public XmlStretches {
 public:
     SheetHandler(const std::string& sheetName, const CellStyles& styles, const CellTextMaker& texts, RowSink& sink)
         : prefix_("sheet " + quoted(sheetName) + ": "), styles_(styles), texts_(texts), sink_(sink) {}
@@ -95,7 +96,11 @@ public:
           inData_(true), dataSeen_(true) {}
 
     const std::string& prefix() const { return prefix_; }
-    bool inData() const { return inData_; }
+
+    std::string_view opening() const override { return "<row"; }
+    std::size_t parentDepth() const override { return kDataDepth; }
+    bool ready() const override { return inData_ && sink_.selectionSettled(); }
+    std::unique_ptr<XmlStretch> newStretch() override;
 
     // Hands on the rows of a stretch read ahead, from where this handler stands (between two
     // rows of the data section, as the stretch began); false when they cannot stand for
@@ -354,20 +359,7 @@ private:
     SheetHandler handler_;
 };
 
-// The rows of the data section, once the sink's selection is settled.
-class SheetStretches : public XmlStretches {
-public:
-    SheetStretches(SheetHandler& handler, RowSink& sink) : handler_(handler), sink_(sink) {}
-
-    std::string_view opening() const override { return "<row"; }
-    std::size_t parentDepth() const override { return kDataDepth; }
-    bool ready() const override { return handler_.inData() && sink_.selectionSettled(); }
-    std::unique_ptr<XmlStretch> newStretch() override { return std::make_unique<SheetStretch>(handler_, sink_.selection()); }
-
-private:
-    SheetHandler& handler_;
-    RowSink& sink_;
-};
+std::unique_ptr<XmlStretch> SheetHandler::newStretch() { return std::make_unique<SheetStretch>(*this, sink_.selection()); }
 
 }  // namespace
 
@@ -375,8 +367,7 @@ Status readSheetRows(ZipPackage& package, const ZipEntry& part, const std::strin
                      const CellStyles& styles, const CellTextMaker& texts, RowSink& sink, XmlReader reader,
                      const SheetReading& reading) {
     SheetHandler handler(sheetName, styles, texts, sink);
-    SheetStretches stretches(handler, sink);
-    return parseXmlPartWith(reader, package, part, handler, handler.prefix(), reading, &stretches);
+    return parseXmlPartWith(reader, package, part, handler, handler.prefix(), reading, &handler);
 }
 
 }  // namespace wirebrief::xlsx

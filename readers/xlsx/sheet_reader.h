@@ -3,7 +3,6 @@
 // elements become texts at their columns. Rows are handed to a sink one at a time, and only the
 // columns the sink asks for are turned into texts, so memory does not grow with the sheet.
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>

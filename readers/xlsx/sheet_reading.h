@@ -9,11 +9,10 @@
 namespace wirebrief::xlsx {
 
 struct SheetReading {
-    // The parts' data is inflated a few chunks ahead beside the reading (part_chunks.h).
-    bool inflateAhead = false;
-    // Once the sink's selection is settled, the sheet's rows are read in stretches, some of them
-    // beside the reading (xml_stretches.h).
-    bool inStretches = false;
+    // The parts' data is inflated a few chunks ahead beside the reading (part_chunks.h) and, once
+    // the sink's selection is settled, the sheet's rows are read in stretches, some of them beside
+    // the reading (xml_stretches.h).
+    bool ahead = false;
     std::size_t stretchBytes = 128 * 1024;
     // For tests: the reading waits for every stretch read beside, so that every stretch that
     // can be is handed on; and counts those handed on.
@@ -23,7 +22,7 @@ struct SheetReading {
     // Everything on the calling thread.
     static SheetReading inPlace() { return {}; }
     // Both ways beside: what a run with two processors takes.
-    static SheetReading beside() { return {.inflateAhead = true, .inStretches = true}; }
+    static SheetReading beside() { return {.ahead = true}; }
 };
 
 }  // namespace wirebrief::xlsx

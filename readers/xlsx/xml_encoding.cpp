@@ -183,8 +183,6 @@ Result<std::unique_ptr<Utf8Decoder>> Utf8Decoder::create(const std::string& enco
     return fail("unsupported XML encoding " + quoted(encodingName));
 }
 
-Utf8Decoder::~Utf8Decoder() = default;
-
 void Utf8Decoder::decode(std::string_view input, std::string& out, bool final) {
     static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
     std::string joined;

@@ -36,7 +36,6 @@ class Utf8Decoder {
 public:
     // Fails for an encoding that the system cannot convert.
     static Result<std::unique_ptr<Utf8Decoder>> create(const std::string& encodingName);
-    ~Utf8Decoder();
     Utf8Decoder(const Utf8Decoder&) = delete;
     Utf8Decoder& operator=(const Utf8Decoder&) = delete;
 

@@ -1,17 +1,15 @@
 // The fast path of xml_fast_path.h.
 //
 // What it does. The sheet and shared-string parts are most of the bytes that a workbook reader
-// parses, and nearly all of them come from a few writers that produce the same plain XML: UTF-8,
-// an XML declaration, namespace declarations, elements, attributes, text with the five
-// predefined entities and character references. This reader tokenizes that subset itself, with a
-// table lookup per byte, checks that it is well-formed (characters, names, references, quoting,
-// nesting, matching end tags, namespace bindings, duplicate attributes, the bounds of the Expat
-// path) and hands each token to the handler as soon as it is complete. Anything else (another
-// encoding, a document type, CDATA, a comment, a processing instruction after the declaration,
-// a name outside ASCII, damage of any kind, a token longer than kMaxXmlTokenBytes, an archive read
-// that fails) makes it give up, and the part goes to Expat from its start: Expat's events up to
-// the point where the fast path gave up are not handed on again (resumeXmlPart), so the handler
-// sees every event once, and every error about the markup is Expat's own.
+// parses, and nearly all of them come from a few writers that produce the same plain XML: the
+// subset of xml_subset_tokenizer.h, which it tokenizes itself with a table lookup per byte,
+// checking that it is well-formed (characters, names, references, quoting, nesting, matching end
+// tags, namespace bindings, duplicate attributes, the bounds of the Expat path) and handing each
+// token to the handler as soon as it is complete. Anything else (a token longer than
+// kMaxXmlTokenBytes and an archive read that fails among it) makes it give up, and the part goes
+// to Expat from its start: Expat's events up to the point where the fast path gave up are not
+// handed on again (resumeXmlPart), so the handler sees every event once, and every error about
+// the markup is Expat's own.
 //
 // It reads the archive in the same steps as the Expat path, so damaged data surfaces at the same
 // point; an error that a handler stops with is handed back as it is, as the Expat path does.
@@ -22,12 +20,12 @@
 // tests/unit/xlsx_xml_fast_path_test.cpp.
 #include "readers/xlsx/xml_fast_path.h"
 
+#include <cstring>
 #include <new>
 #include <optional>
 #include <vector>
 
 #include "readers/xlsx/part_chunks.h"
-#include "readers/xlsx/token_feed.h"
 #include "readers/xlsx/xml_encoding.h"
 #include "readers/xlsx/xml_stretch_reader.h"
 #include "readers/xlsx/xml_subset_tokenizer.h"
@@ -36,72 +34,83 @@ namespace wirebrief::xlsx {
 
 namespace {
 
-// Reads one part on the fast path: `resumeAt` is set when the part is to go to Expat.
+// Reads one part on the fast path: `taken` says whether the part is to go to Expat.
 class FastPartReader {
 public:
     FastPartReader(XmlHandler& handler, std::string_view errorPrefix, const SheetReading& reading,
                    XmlStretches* stretches)
-        : tokenizer_(handler, errorPrefix), reading_(reading), stretches_(reading.inStretches ? stretches : nullptr) {}
+        : tokenizer_(handler, errorPrefix), reading_(reading), stretches_(reading.ahead ? stretches : nullptr) {}
 
     Status run(ZipPackage& package, const ZipEntry& entry);
 
-    std::optional<std::uint64_t> resumeAt;
-    const char* reason = "";
+    XmlFastPathTrace taken;
 
 private:
-    // The tokenizer's bytes a feed at a time, until the part's outcome.
-    Status readFrom(ChunkFeed& inPlace, PartChunks& chunks);
+    // In place: the tokenizer reads the bytes of buffer_ from start_ on.
+    void tokenize(const PartChunks& chunks) {
+        start_ += tokenizer_.read(buffer_.data() + start_, have_ - start_, chunks.finished());
+    }
+    // In place: the next chunk after the bytes the tokenizer left of the one before; false, with
+    // nothing read, when the archive read failed.
+    bool feedChunk(PartChunks& chunks);
     // What the tokenizer's state after a feed means: nothing while it reads on, or the outcome.
     std::optional<Status> outcome(PartChunks& chunks, std::size_t carried);
-    // Whether the rest may be read in stretches from here on.
-    bool mayCut(const PartChunks& chunks) const {
-        return stretches_ != nullptr && !chunks.ended() && stretches_->ready();
-    }
     Status giveUp(const char* why) {
-        resumeAt = tokenizer_.offset();
-        reason = why;
+        taken = XmlFastPathTrace{true, tokenizer_.offset(), why};
         return success();
     }
 
     XmlSubsetTokenizer tokenizer_;
     const SheetReading reading_;
     XmlStretches* stretches_;  // nothing: the part is read in place
+    std::vector<char> buffer_;
+    std::size_t start_ = 0, have_ = 0;
 };
 
 Status FastPartReader::run(ZipPackage& package, const ZipEntry& entry) {
     auto opened = package.openEntry(entry);
     if (!opened) return fail(opened.error());
-    PartChunks chunks(*opened.value(), kXmlChunkBytes, reading_.inflateAhead);
+    PartChunks chunks(*opened.value(), kXmlChunkBytes, reading_.ahead);
 
     // The same reads as the Expat path: at least the declaration, then a chunk at a time.
-    std::vector<char> buffer(kXmlChunkBytes);
-    auto head = chunks.readHead(buffer.data());
+    buffer_.resize(kXmlChunkBytes);
+    auto head = chunks.readHead(buffer_.data());
     if (!head) return fail(head.error());
     if (head->size == 0) return success();  // an empty part
-    auto encoding = sniffXmlEncoding(std::string_view(buffer.data(), head->size));
+    auto encoding = sniffXmlEncoding(std::string_view(buffer_.data(), head->size));
     if (!encoding || encoding->name != "UTF-8") return giveUp("not UTF-8");
-    ChunkFeed inPlace(tokenizer_, chunks, std::move(buffer), encoding->bomLength, head->size);
-    return readFrom(inPlace, chunks);
-}
-
-Status FastPartReader::readFrom(ChunkFeed& inPlace, PartChunks& chunks) {
+    start_ = encoding->bomLength;
+    have_ = head->size;
+    tokenize(chunks);
     std::optional<XmlStretchReader> inStretches;
-    TokenFeed* feed = &inPlace;
     for (;;) {
-        // Expat may meet damage in the markup before a failed read: it decides which error
-        // comes first.
-        if (!feed->feed()) return giveUp("an archive read that failed");
-        if (std::optional<Status> done = outcome(chunks, feed->carried())) return *done;
-        if (feed == &inPlace && mayCut(chunks)) {
-            inStretches.emplace(tokenizer_, chunks, *stretches_, reading_, inPlace.pending());
-            if (inStretches->started()) {
-                feed = &*inStretches;
-            } else {
+        if (std::optional<Status> done = outcome(chunks, inStretches ? inStretches->carried() : have_ - start_)) {
+            return *done;
+        }
+        if (!inStretches && stretches_ != nullptr && !chunks.ended() && stretches_->ready()) {
+            const std::string_view pending(buffer_.data() + start_, have_ - start_);
+            inStretches.emplace(tokenizer_, chunks, *stretches_, reading_, pending);
+            if (!inStretches->started()) {
                 inStretches.reset();  // nothing runs beside: in place
                 stretches_ = nullptr;
             }
         }
+        // Expat may meet damage in the markup before a failed read: it decides which error
+        // comes first.
+        if (!(inStretches ? inStretches->feed() : feedChunk(chunks))) return giveUp("an archive read that failed");
     }
+}
+
+bool FastPartReader::feedChunk(PartChunks& chunks) {
+    const std::size_t carry = have_ - start_;
+    std::memmove(buffer_.data(), buffer_.data() + start_, carry);
+    if (buffer_.size() < carry + kXmlChunkBytes) buffer_.resize(carry + kXmlChunkBytes);
+    Result<std::size_t> got = chunks.read(buffer_.data() + carry);
+    if (!got) return false;
+    have_ = carry + got.value();
+    start_ = 0;
+    tokenize(chunks);
+    return true;
 }
 
 std::optional<Status> FastPartReader::outcome(PartChunks& chunks, std::size_t carried) {
@@ -126,22 +135,18 @@ std::optional<Status> FastPartReader::outcome(PartChunks& chunks, std::size_t ca
 Status parseXmlPartFast(ZipPackage& package, const ZipEntry& entry, XmlHandler& handler,
                         std::string_view xmlErrorPrefix, XmlFastPathTrace* trace, const SheetReading& reading,
                         XmlStretches* stretches) {
-    std::optional<std::uint64_t> resumeAt;
+    XmlFastPathTrace taken;
     try {
         FastPartReader reader(handler, xmlErrorPrefix, reading, stretches);
         Status read = reader.run(package, entry);
-        if (!read || !reader.resumeAt) return read;
-        resumeAt = reader.resumeAt;
-        if (trace != nullptr) {
-            trace->handedOver = true;
-            trace->resumedAt = *resumeAt;
-            trace->reason = reader.reason;
-        }
+        if (!read || !reader.taken.handedOver) return read;
+        taken = reader.taken;
     } catch (const std::bad_alloc&) {
         return fail("out of memory");
     }
+    if (trace != nullptr) *trace = taken;
     // The fast path's reader of the entry and its hold on the handler have ended.
-    return resumeXmlPart(package, entry, handler, xmlErrorPrefix, *resumeAt);
+    return resumeXmlPart(package, entry, handler, xmlErrorPrefix, taken.resumedAt);
 }
 
 Status parseXmlPartWith(XmlReader reader, ZipPackage& package, const ZipEntry& entry, XmlHandler& handler,

@@ -2,6 +2,7 @@
 
 #include <expat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -81,8 +82,6 @@ public:
         XML_SetEntityDeclHandler(parser_, &XmlPartParser::onEntityDeclaration);
         XML_SetSkippedEntityHandler(parser_, &XmlPartParser::onSkippedEntity);
         XML_SetDefaultHandlerExpand(parser_, &XmlPartParser::onOther);
-        XML_SetCommentHandler(parser_, &XmlPartParser::onComment);
-        XML_SetProcessingInstructionHandler(parser_, &XmlPartParser::onInstruction);
         XML_SetParamEntityParsing(parser_, XML_PARAM_ENTITY_PARSING_NEVER);
         attach(handler_, this);
     }
@@ -104,35 +103,31 @@ public:
         XML_StopParser(parser_, XML_FALSE);
     }
 
-    unsigned long line() const { return XML_GetCurrentLineNumber(parser_); }
-
     std::string syntaxError(std::string_view reason) const override {
-        return std::string(errorPrefix_) + xmlSyntaxError(line(), reason);
+        return std::string(errorPrefix_) + xmlSyntaxError(XML_GetCurrentLineNumber(parser_), reason);
     }
 
 private:
     // Feeds decoded text; false once the parse has ended (an error or a stop).
     bool feed(const char* data, std::size_t size, bool final);
 
-    void noteEvent() {
-        std::uint64_t end = static_cast<std::uint64_t>(XML_GetCurrentByteIndex(parser_)) +
-                            static_cast<std::uint64_t>(XML_GetCurrentByteCount(parser_));
-        if (end > lastEventEnd_) lastEventEnd_ = end;
+    // Where the current event ends in the part's text.
+    std::uint64_t eventEnd() const {
+        return static_cast<std::uint64_t>(XML_GetCurrentByteIndex(parser_)) +
+               static_cast<std::uint64_t>(XML_GetCurrentByteCount(parser_));
     }
+
+    void noteEvent() { lastEventEnd_ = std::max(lastEventEnd_, eventEnd()); }
 
     // Events that end by resumeAt_ have reached the handler already. (The end of an empty
     // element is an event of no bytes at the end of its tag.)
-    bool handedOn() const {
-        if (resumeAt_ == 0) return false;
-        std::uint64_t end = static_cast<std::uint64_t>(XML_GetCurrentByteIndex(parser_)) +
-                            static_cast<std::uint64_t>(XML_GetCurrentByteCount(parser_));
-        return end <= resumeAt_;
-    }
+    bool handedOn() const { return resumeAt_ != 0 && eventEnd() <= resumeAt_; }
 
-    // A handler that runs out of memory ends the parse with that error; the exception never
-    // passes through Expat.
+    // Hands an event on unless it was handed on before. A handler that runs out of memory ends
+    // the parse with that error; the exception never passes through Expat.
     template <class Event>
     void deliver(Event&& event) {
+        if (handedOn()) return;
         try {
             event();
         } catch (const std::bad_alloc&) {
@@ -148,7 +143,6 @@ private:
             parser.stop(parser.syntaxError("elements nested deeper than " + std::to_string(kMaxXmlDepth) + " levels"));
             return;
         }
-        if (parser.handedOn()) return;
         parser.deliver([&] {
             parser.attributes_.clear();
             for (const XML_Char** at = attributes; *at != nullptr; at += 2) {
@@ -164,7 +158,6 @@ private:
         if (parser.stopped_) return;
         parser.noteEvent();
         --parser.depth_;
-        if (parser.handedOn()) return;
         parser.deliver([&] { parser.handler_.endElement(splitName(name)); });
     }
 
@@ -172,17 +165,12 @@ private:
         auto& parser = *static_cast<XmlPartParser*>(self);
         if (parser.stopped_) return;
         parser.noteEvent();
-        if (parser.handedOn()) return;
         parser.deliver([&] { parser.handler_.characters(std::string_view(text, static_cast<std::size_t>(length))); });
     }
 
+    // Every other piece of markup, comments and processing instructions among them (Expat hands
+    // those to the default handler when they have none of their own).
     static void XMLCALL onOther(void* self, const XML_Char*, int) { static_cast<XmlPartParser*>(self)->noteEvent(); }
-
-    static void XMLCALL onComment(void* self, const XML_Char*) { static_cast<XmlPartParser*>(self)->noteEvent(); }
-
-    static void XMLCALL onInstruction(void* self, const XML_Char*, const XML_Char*) {
-        static_cast<XmlPartParser*>(self)->noteEvent();
-    }
 
     // A document type declaration may name the root element and nothing more. An external
     // subset or a parameter entity reference makes Expat drop references to undefined entities

@@ -46,15 +46,6 @@ XmlStretchReader::~XmlStretchReader() {
     beside_.reset();
 }
 
-bool XmlStretchReader::pull() {
-    if (chunks_.ended()) return false;
-    const std::size_t have = pending_.size();
-    pending_.resize(have + kXmlChunkBytes);
-    Result<std::size_t> got = chunks_.read(pending_.data() + have);
-    pending_.resize(have + (got ? got.value() : 0));
-    return !chunks_.ended();
-}
-
 void XmlStretchReader::cut(std::size_t size, bool last, bool atOpening) {
     auto stretch = std::make_shared<Stretch>();
     stretch->bytes.assign(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(size));
@@ -64,8 +55,7 @@ void XmlStretchReader::cut(std::size_t size, bool last, bool atOpening) {
     const std::size_t depth = offer_.parentDepth();
     if (atOpening_ && !last && tokenizer_.depth() >= depth) {
         stretch->recording = offer_.newStretch();
-        stretch->tokenizer = std::make_unique<XmlSubsetTokenizer>(stretch->recording->handler(), std::string_view(),
-                                                                  tokenizer_, depth);
+        stretch->tokenizer = std::make_unique<XmlSubsetTokenizer>(stretch->recording->handler(), tokenizer_, depth);
     }
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(size));
     searched_ = 0;
@@ -101,9 +91,12 @@ void XmlStretchReader::cutAhead() {
             cut(bytes.size(), false, false);
             continue;
         }
-        // An opening may begin in the last few bytes.
+        // An opening may begin in the last few bytes; the next chunk is pulled in after them.
         if (bytes.size() > from + opening.size()) searched_ = bytes.size() - opening.size();
-        pull();
+        const std::size_t have = pending_.size();
+        pending_.resize(have + kXmlChunkBytes);
+        Result<std::size_t> got = chunks_.read(pending_.data() + have);
+        pending_.resize(have + (got ? got.value() : 0));
     }
 }
 
@@ -155,8 +148,8 @@ std::shared_ptr<XmlStretchReader::Stretch> XmlStretchReader::takeFirst(bool& rec
     if (reading_.waitForStretches && stretch->tokenizer) {
         changed_.wait(lock, [&] { return stretch->stage == Stretch::Stage::Read; });
     }
-    if (stretch->stage == Stretch::Stage::Waiting) stretch->stage = Stretch::Stage::InPlace;
-    // A stretch still being read ahead is read here too: the reading thread never waits.
+    // The first is never taken beside (unless waited for, above); one still being read ahead is
+    // read here too: the reading thread never waits.
     recorded = stretch->stage == Stretch::Stage::Read && stretch->whole;
     return stretch;
 }

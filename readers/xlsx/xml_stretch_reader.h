@@ -9,7 +9,6 @@
 // (the fuzz target fuzz/xml_fast_path_fuzz.cpp among them), which reads rows that way too.
 
 #include <condition_variable>
-#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -20,28 +19,29 @@
 #include "base/work_beside.h"
 #include "readers/xlsx/part_chunks.h"
 #include "readers/xlsx/sheet_reading.h"
-#include "readers/xlsx/token_feed.h"
 #include "readers/xlsx/xml_stretches.h"
 #include "readers/xlsx/xml_subset_tokenizer.h"
 
 namespace wirebrief::xlsx {
 
-class XmlStretchReader final : public TokenFeed {
+class XmlStretchReader {
 public:
     // `tokenizer` reads the part and stays this reader's until it is destroyed; `pending` are the
     // bytes it has not read yet (not the part's end), `chunks` give the rest. Starts reading
     // beside (started(): whether it could; if not, the caller reads on in place).
     XmlStretchReader(XmlSubsetTokenizer& tokenizer, PartChunks& chunks, XmlStretches& offer,
                      const SheetReading& reading, std::string_view pending);
-    ~XmlStretchReader() override;
+    ~XmlStretchReader();
     XmlStretchReader(const XmlStretchReader&) = delete;
     XmlStretchReader& operator=(const XmlStretchReader&) = delete;
 
     bool started() const { return beside_ && beside_->started(); }
 
-    // The next stretch, handed on where the tokenizer stands as it assumed, or read in place.
-    bool feed() override;
-    std::size_t carried() const override { return carry_.size(); }
+    // The next stretch, handed on where the tokenizer stands as it assumed, or read in place;
+    // false, with nothing read, when the archive read after the last stretch failed.
+    bool feed();
+    // The bytes the tokenizer left for the next feed: the start of a token.
+    std::size_t carried() const { return carry_.size(); }
 
 private:
     struct Stretch {
@@ -50,14 +50,12 @@ private:
         // Read ahead only when it begins at an opening: its handler and tokenizer, made when cut.
         std::unique_ptr<XmlStretch> recording;
         std::unique_ptr<XmlSubsetTokenizer> tokenizer;
-        enum class Stage { Waiting, Ahead, Read, InPlace } stage = Stage::Waiting;
+        enum class Stage { Waiting, Ahead, Read } stage = Stage::Waiting;
         bool whole = false;  // read ahead: every byte, and it ended still reading
     };
 
     // Cuts stretches from the inflated bytes until enough wait ahead or the part's bytes end.
     void cutAhead();
-    // Pulls one more chunk into pending_; false at the end or a failed read.
-    bool pull();
     // Cuts the first `size` bytes of pending_ off as a stretch; `atOpening`: the rest begins at one.
     void cut(std::size_t size, bool last, bool atOpening);
     // The first stretch, once the reading may take it; whether what was read of it beside may

@@ -193,9 +193,9 @@ XmlSubsetTokenizer::XmlSubsetTokenizer(XmlHandler& handler, std::string_view err
     attach(handler_, this);
 }
 
-XmlSubsetTokenizer::XmlSubsetTokenizer(XmlHandler& handler, std::string_view errorPrefix,
-                                       const XmlSubsetTokenizer& outer, std::size_t depth)
-    : handler_(handler), errorPrefix_(errorPrefix), where_(Where::Content), line_(0), depth_(depth), floor_(depth) {
+XmlSubsetTokenizer::XmlSubsetTokenizer(XmlHandler& handler, const XmlSubsetTokenizer& outer, std::size_t depth)
+    : handler_(handler), errorPrefix_(outer.errorPrefix_), where_(Where::Content), line_(0), depth_(depth),
+      floor_(depth) {
     for (const Binding& binding : outer.bindings_) {
         if (binding.depth <= depth) bindings_.push_back(binding);
     }
@@ -206,23 +206,10 @@ XmlSubsetTokenizer::XmlSubsetTokenizer(XmlHandler& handler, std::string_view err
 }
 
 bool XmlSubsetTokenizer::sameState(const XmlSubsetTokenizer& other) const {
-    if (state_ != State::Reading || other.state_ != State::Reading || where_ != other.where_ ||
-        depth_ != other.depth_ || names_ != other.names_ || defaultNs_ != other.defaultNs_ ||
-        bindings_.size() != other.bindings_.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < depth_; ++i) {
-        const OpenElement &a = open_[i], &b = other.open_[i];
-        if (a.nameStart != b.nameStart || a.nameEnd != b.nameEnd || a.prefixLength != b.prefixLength || a.ns != b.ns ||
-            a.declares != b.declares) {
-            return false;
-        }
-    }
-    for (std::size_t i = 0; i < bindings_.size(); ++i) {
-        const Binding &a = bindings_[i], &b = other.bindings_[i];
-        if (a.prefix != b.prefix || a.uri != b.uri || a.ns != b.ns || a.depth != b.depth) return false;
-    }
-    return true;
+    return state_ == State::Reading && other.state_ == State::Reading && where_ == other.where_ &&
+           depth_ == other.depth_ && names_ == other.names_ && defaultNs_ == other.defaultNs_ &&
+           bindings_ == other.bindings_ &&
+           std::equal(open_.begin(), open_.begin() + static_cast<std::ptrdiff_t>(depth_), other.open_.begin());
 }
 
 const char* XmlSubsetTokenizer::skipMoreSpace(const char* p, const char* end, unsigned long& lines) {
@@ -426,18 +413,15 @@ inline XmlSubsetTokenizer::Step XmlSubsetTokenizer::scanText(const char* end, bo
     for (;;) {
         while (at < end && kTextBytes[byteAt(at)] == kPlain) ++at;
         if (at == end) return final ? refuse("text after the last tag") : Step::More;
-        switch (kTextBytes[byteAt(at)]) {
+        const std::uint8_t kind = kTextBytes[byteAt(at)];
+        switch (kind) {
         case kLess:
             return Step::Done;
-        case kAmpersand: {
-            char32_t character = 0;
-            int length = referenceLength(at, end, character);
-            if (length < 0) return Step::More;
-            if (length == 0) return refuse("an entity reference outside the predefined five");
-            decode = true;
-            at += length;
+        case kAmpersand:
+        case kReturn:
+        case kMultibyte:
+            if (Step step = scanCharacter(kind, end, at, lines, decode); step != Step::Done) return step;
             continue;
-        }
         case kBracket:
             if (at + 1 < end && at[1] != ']') {
                 ++at;
@@ -451,23 +435,32 @@ inline XmlSubsetTokenizer::Step XmlSubsetTokenizer::scanText(const char* end, bo
             ++lines;
             ++at;
             continue;
-        case kReturn:
-            if (at + 1 == end) return Step::More;
-            decode = true;
-            ++lines;
-            at += at[1] == '\n' ? 2 : 1;
-            continue;
-        case kMultibyte: {
-            int length = multibyteLength(at, end);
-            if (length < 0) return Step::More;
-            if (length == 0) return refuse("a byte that is no character");
-            at += length;
-            continue;
-        }
         default:
             return refuse("a control character");
         }
     }
+}
+
+inline XmlSubsetTokenizer::Step XmlSubsetTokenizer::scanCharacter(std::uint8_t kind, const char* end,
+                                                                  const char*& at, unsigned long& lines,
+                                                                  bool& decode) {
+    if (kind == kReturn) {
+        if (at + 1 == end) return Step::More;
+        decode = true;
+        ++lines;
+        at += at[1] == '\n' ? 2 : 1;
+        return Step::Done;
+    }
+    char32_t character = 0;
+    const int length = kind == kAmpersand ? referenceLength(at, end, character) : multibyteLength(at, end);
+    if (length < 0) return Step::More;
+    if (length == 0) {
+        return refuse(kind == kAmpersand ? "an entity reference outside the predefined five"
+                                         : "a byte that is no character");
+    }
+    decode = decode || kind == kAmpersand;
+    at += length;
+    return Step::Done;
 }
 
 XmlSubsetTokenizer::Step XmlSubsetTokenizer::readStartTag(const char* p, const char* end, const char*& next) {
@@ -487,9 +480,12 @@ XmlSubsetTokenizer::Step XmlSubsetTokenizer::readStartTag(const char* p, const c
     // Namespace declarations first: they hold for the element's own name and attributes. The
     // tokenizer is done with the part once it refuses, so a refusal leaves them as they are.
     if (tag.declares && bindNamespaces(tag.count) == Step::Refused) return Step::Refused;
-    bool bound = false;
-    const XmlNamespace ns = elementNamespace(tag.name.substr(0, tag.prefixLength), bound);
-    if (!bound) return refuse("an unbound prefix");
+    XmlNamespace ns = defaultNs_;
+    if (tag.prefixLength != 0) {
+        const Binding* binding = lookUp(tag.name.substr(0, tag.prefixLength));
+        if (binding == nullptr) return refuse("an unbound prefix");
+        ns = binding->ns;
+    }
     // In the common case the attributes are as written: no namespace, nothing to decode.
     XmlAttributes attributes(written_.data(), tag.count);
     if (tag.declares || tag.prefixed || tag.decode) {
@@ -574,27 +570,12 @@ inline XmlSubsetTokenizer::Step XmlSubsetTokenizer::scanValue(const char* end, c
         if (kind == kQuote) {
             if (*at == quote) return Step::Done;
             ++at;
-        } else if (kind == kAmpersand) {
-            char32_t character = 0;
-            const int length = referenceLength(at, end, character);
-            if (length < 0) return Step::More;
-            if (length == 0) return refuse("an entity reference outside the predefined five");
-            note.decode = true;
-            at += length;
+        } else if (kind == kAmpersand || kind == kReturn || kind == kMultibyte) {
+            if (Step step = scanCharacter(kind, end, at, lines, note.decode); step != Step::Done) return step;
         } else if (kind == kSpace || kind == kLineFeed) {
             note.decode = true;
             if (kind == kLineFeed) ++lines;
             ++at;
-        } else if (kind == kReturn) {
-            if (at + 1 == end) return Step::More;
-            note.decode = true;
-            ++lines;
-            at += at[1] == '\n' ? 2 : 1;
-        } else if (kind == kMultibyte) {
-            const int length = multibyteLength(at, end);
-            if (length < 0) return Step::More;
-            if (length == 0) return refuse("a byte that is no character");
-            at += length;
         } else {
             return refuse(kind == kLess ? "\"<\" in an attribute value" : "a control character");
         }
@@ -673,14 +654,10 @@ void XmlSubsetTokenizer::openElement(const StartTag& tag, XmlNamespace ns, const
     open.declares = tag.declares;
     open_[depth_++] = open;
     where_ = Where::Content;
-    const std::size_t skip = tag.prefixLength == 0 ? 0 : tag.prefixLength + 1;
-    handler_.startElement(XmlName{ns, tag.name.substr(skip)}, attributes);
+    handler_.startElement(XmlName{ns, open.local(names_)}, attributes);
     // Expat places the end of an empty element at the end of its tag.
     line_ += tag.lines;
-    if (tag.empty && state_ == State::Reading) {
-        closeElement();
-        if (depth_ == 0) where_ = Where::Epilog;
-    }
+    if (tag.empty && state_ == State::Reading) closeElement();
 }
 
 XmlSubsetTokenizer::Step XmlSubsetTokenizer::readEndTag(const char* p, const char* end, const char*& next) {
@@ -699,7 +676,6 @@ XmlSubsetTokenizer::Step XmlSubsetTokenizer::readEndTag(const char* p, const cha
     if (*at != '>') return refuse("a mismatched or malformed end tag");
     next = at + 1;
     closeElement();
-    if (depth_ == 0) where_ = Where::Epilog;
     line_ += lines;
     return Step::Done;
 }
@@ -708,7 +684,7 @@ void XmlSubsetTokenizer::closeElement() {
     const OpenElement& open = open_[depth_ - 1];
     handler_.endElement(XmlName{open.ns, open.local(names_)});
     names_.resize(open.nameStart);
-    --depth_;
+    if (--depth_ == 0) where_ = Where::Epilog;
     if (open.declares) {
         const unsigned depth = static_cast<unsigned>(depth_) + 1;
         while (!bindings_.empty() && bindings_.back().depth == depth) bindings_.pop_back();

@@ -43,8 +43,7 @@ public:
     // The same for a stretch of `outer`'s part that begins between two child elements of the
     // element open at `depth` (1 for the root): in `outer`'s state down to that element, which
     // the stretch may not close (it gives up there). Its lines count from 0.
-    XmlSubsetTokenizer(XmlHandler& handler, std::string_view errorPrefix, const XmlSubsetTokenizer& outer,
-                       std::size_t depth);
+    XmlSubsetTokenizer(XmlHandler& handler, const XmlSubsetTokenizer& outer, std::size_t depth);
     ~XmlSubsetTokenizer() override { attach(handler_, nullptr); }
     XmlSubsetTokenizer(const XmlSubsetTokenizer&) = delete;
     XmlSubsetTokenizer& operator=(const XmlSubsetTokenizer&) = delete;
@@ -94,6 +93,8 @@ private:
         std::string uri;     // empty: the default namespace undeclared
         XmlNamespace ns = XmlNamespace::None;
         unsigned depth = 0;  // of the element that declares it (0: always there)
+
+        bool operator==(const Binding&) const = default;
     };
 
     // What an attribute's qualified name and value need beyond being taken as written.
@@ -111,6 +112,8 @@ private:
         XmlNamespace ns = XmlNamespace::None;
         bool declares = false;  // declares namespaces, which go out of scope with it
 
+        bool operator==(const OpenElement&) const = default;
+
         std::string_view local(const std::string& names) const {
             std::size_t skip = prefixLength == 0 ? 0 : prefixLength + 1;
             return std::string_view(names.data() + nameStart + skip, nameEnd - nameStart - skip);
@@ -124,6 +127,9 @@ private:
     Step readText(const char* p, const char* end, bool final, const char*& next);
     // Moves `at` to the "<" that ends a text, counting its lines and noting whether it needs decoding.
     Step scanText(const char* end, bool final, const char*& at, unsigned long& lines, bool& decode);
+    // Moves `at` past what text and attribute values read alike: a reference, a line end that
+    // begins with CR, or a UTF-8 sequence (`kind`: which of them begins at `at`).
+    Step scanCharacter(std::uint8_t kind, const char* end, const char*& at, unsigned long& lines, bool& decode);
     // A start tag: scanned whole first (its name, its attributes as written, with notes), then
     // checked, its namespaces bound and its attributes resolved, then handed on.
     struct StartTag {
@@ -178,22 +184,12 @@ private:
         return nullptr;
     }
 
-    XmlNamespace elementNamespace(std::string_view prefix, bool& bound) const {
-        if (prefix.empty()) {
-            bound = true;
-            return defaultNs_;
-        }
-        const Binding* binding = lookUp(prefix);
-        bound = binding != nullptr;
-        return bound ? binding->ns : XmlNamespace::None;
-    }
-
     void refreshDefault() {
         const Binding* binding = lookUp("");
         defaultNs_ = binding != nullptr ? binding->ns : XmlNamespace::None;
     }
 
-    // Ends the open element: its end event, and its bindings go out of scope.
+    // Ends the open element: its end event, and its bindings go out of scope; the root's ends the content.
     void closeElement();
 
     XmlHandler& handler_;
