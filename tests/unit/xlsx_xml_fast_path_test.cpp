@@ -365,10 +365,10 @@ TEST(XlsxSharedStrings, KeepsTextsInBlocksThatNeverMove) {
     for (std::size_t i = 0; i < texts.size(); ++i) ASSERT_EQ(strings.at(i), texts[i]) << i;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kSanitized = true;
 #elif defined(__has_feature)
-constexpr bool kSanitized = __has_feature(address_sanitizer);
+constexpr bool kSanitized = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
 #else
 constexpr bool kSanitized = false;
 #endif
