@@ -27,7 +27,6 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <new>
 #include <string>
 #include <utility>
 
@@ -142,10 +141,7 @@ namespace {
 // The first eight bytes of a text as a big-endian number (zeros past its end).
 uint64_t headOf(std::string_view text) {
     const uint64_t word = firstEightBytes(text);
-    if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(word);
-    uint64_t head = 0;
-    for (std::size_t i = 0; i < 8; ++i) head = (head << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
-    return head;
+    return std::endian::native == std::endian::little ? __builtin_bswap64(word) : word;
 }
 
 bool isAscii(std::string_view text) {

@@ -52,9 +52,6 @@ private:
     // `pinLess` order; false as soon as one cannot be read.
     template <class Key, class ReadKey, class PinLess>
     bool keyedWinners(std::vector<KeyedEntry<Key>>& keyed, std::size_t count, ReadKey readKey, PinLess pinLess);
-    // keyedWinners when every key (keyOf(i)) is a decimal number without leading zeros.
-    template <class KeyOf, class PinLess>
-    bool numberedWinners(std::size_t count, KeyOf keyOf, PinLess pinLess);
 
     std::vector<KeyedEntry<uint64_t>> numbered_;
     std::vector<KeyedEntry<std::pair<uint64_t, uint64_t>>> packed_;  // head and tail of packed keys

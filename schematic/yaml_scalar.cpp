@@ -88,13 +88,12 @@ constexpr ByteTables kBytes;
 // What the pass over a text found, as bits.
 enum TextFact : unsigned {
     kLineFeedFact = 1 << 0,
-    kBreak = 1 << 1,              // LF, CR, U+0085, U+2028 or U+2029
-    kTabFact = 1 << 2,
-    kNonPrintable = 1 << 3,       // a character that is not printable, TAB aside
-    kSpaceBeforeBreak = 1 << 4,   // a space directly followed by a line break character
-    kSeparator = 1 << 5,          // U+2028 or U+2029
-    kColonSpace = 1 << 6,         // ": "
-    kSpaceHash = 1 << 7,          // " #"
+    kTabFact = 1 << 1,
+    kNonPrintable = 1 << 2,       // a character that is not printable, TAB aside
+    kSpaceBeforeBreak = 1 << 3,   // a space directly followed by a line break character
+    kSeparator = 1 << 4,          // U+2028 or U+2029
+    kColonSpace = 1 << 5,         // ": "
+    kSpaceHash = 1 << 6,          // " #"
 };
 
 ScalarStyle binaryStyle(std::size_t size) {
@@ -158,10 +157,10 @@ bool startsLikeAnIndicator(std::string_view text) {
                 facts |= kTabFact;
                 break;
             case kLineFeed:
-                facts |= kLineFeedFact | kBreak | (afterSpace ? unsigned{kSpaceBeforeBreak} : 0u);
+                facts |= kLineFeedFact | (afterSpace ? unsigned{kSpaceBeforeBreak} : 0u);
                 break;
             case kReturn:
-                facts |= kBreak | kNonPrintable | (afterSpace ? unsigned{kSpaceBeforeBreak} : 0u);
+                facts |= kNonPrintable | (afterSpace ? unsigned{kSpaceBeforeBreak} : 0u);
                 break;
             case kControl:
                 facts |= kNonPrintable;
@@ -169,10 +168,8 @@ bool startsLikeAnIndicator(std::string_view text) {
             case kNonAscii: {
                 const DecodedChar d = decodeUtf8(text, i);
                 if (!d.valid) return binaryStyle(n);
-                if (isBreak(d.code)) {
-                    facts |= kBreak | (isSeparator(d.code) ? unsigned{kSeparator} : 0u);
-                    if (afterSpace) facts |= kSpaceBeforeBreak;
-                }
+                if (isSeparator(d.code)) facts |= kSeparator;
+                if (isBreak(d.code) && afterSpace) facts |= kSpaceBeforeBreak;
                 if (!isPrintable(d.code)) facts |= kNonPrintable;
                 i += d.length;
                 continue;
@@ -224,8 +221,6 @@ namespace {
 //
 // Each style is written through a pointer into room made ahead (scalarRoom): no capacity check
 // per byte.
-
-char* writeBytes(char* o, const char* bytes, std::size_t count) { return copyBytes(o, bytes, count); }
 
 char* writeHex(char* o, char32_t code, int digits) {
     static constexpr char kHex[] = "0123456789ABCDEF";
@@ -287,12 +282,12 @@ char* writeDoubleQuoted(char* o, std::string_view text) {
                 continue;
             }
         }
-        o = writeBytes(o, text.data() + runStart, pos - runStart);
+        o = copyBytes(o, text.data() + runStart, pos - runStart);
         o = writeEscape(o, c);
         pos += length;
         runStart = pos;
     }
-    o = writeBytes(o, text.data() + runStart, n - runStart);
+    o = copyBytes(o, text.data() + runStart, n - runStart);
     *o++ = '"';
     return o;
 }
@@ -304,12 +299,12 @@ char* writeSingleQuoted(char* o, std::string_view text) {
     std::size_t runStart = 0;
     for (std::size_t pos = 0; pos < text.size(); ++pos) {
         if (text[pos] == '\'') {
-            o = writeBytes(o, text.data() + runStart, pos + 1 - runStart);
+            o = copyBytes(o, text.data() + runStart, pos + 1 - runStart);
             *o++ = '\'';
             runStart = pos + 1;
         }
     }
-    o = writeBytes(o, text.data() + runStart, text.size() - runStart);
+    o = copyBytes(o, text.data() + runStart, text.size() - runStart);
     *o++ = '\'';
     return o;
 }
@@ -349,14 +344,14 @@ char* writeLiteral(char* o, std::string_view text, unsigned blockColumn, unsigne
         if (text[pos] != '\n') continue;
         if (pos > lineStart) {
             o = writeSpaces(o, blockColumn);
-            o = writeBytes(o, text.data() + lineStart, pos - lineStart);
+            o = copyBytes(o, text.data() + lineStart, pos - lineStart);
         }
         *o++ = '\n';
         lineStart = pos + 1;
     }
     if (lineStart < n) {
         o = writeSpaces(o, blockColumn);
-        o = writeBytes(o, text.data() + lineStart, n - lineStart);
+        o = copyBytes(o, text.data() + lineStart, n - lineStart);
         *o++ = '\n';
     }
     return o;
@@ -366,7 +361,7 @@ char* writeLiteral(char* o, std::string_view text, unsigned blockColumn, unsigne
 // are encoded straight into place.
 char* writeBinaryBlock(char* o, std::string_view bytes, unsigned blockColumn) {
     static_assert(kBinaryBlockFrom % 4 == 2, "a line of the block is 17 whole groups and half of one");
-    o = writeBytes(o, "!!binary |\n", 11);
+    o = copyBytes(o, "!!binary |\n", 11);
     const std::size_t encodedLength = base64Length(bytes.size());
     // Encode whole, then cut into lines: the encoding of a line does not end on a group.
     char* encoded = o + encodedLength / kBinaryBlockFrom * (blockColumn + 1) + blockColumn + 1;
@@ -410,7 +405,7 @@ std::size_t scalarRoom(std::string_view text, unsigned parentColumn, unsigned st
 char* writeScalar(char* out, std::string_view text, ScalarStyle style, unsigned parentColumn, unsigned step) {
     switch (style) {
         case ScalarStyle::Plain:
-            return writeBytes(out, text.data(), text.size());
+            return copyBytes(out, text.data(), text.size());
         case ScalarStyle::SingleQuoted:
             return writeSingleQuoted(out, text);
         case ScalarStyle::DoubleQuoted:
@@ -418,7 +413,7 @@ char* writeScalar(char* out, std::string_view text, ScalarStyle style, unsigned 
         case ScalarStyle::Literal:
             return writeLiteral(out, text, parentColumn + step, step);
         case ScalarStyle::BinaryInline:
-            return writeBase64(writeBytes(out, "!!binary ", 9), text);
+            return writeBase64(copyBytes(out, "!!binary ", 9), text);
         case ScalarStyle::BinaryBlock:
             return writeBinaryBlock(out, text, parentColumn + step);
     }
