@@ -11,10 +11,10 @@
 //                                                           js-yaml decimal forms
 //   prefixed integer      [-+]?0(b[01_]+|o[0-7_]+|x[0-9a-fA-F_]+)
 //                                                           YAML 1.1 and 1.2 ints, js-yaml's
-//   float with a point    [-+]?[0-9][0-9_]*\.[0-9_]*([eE][-+]?[0-9]+)?
-//                                                           YAML 1.2 float; covers YAML 1.1's
-//                                                           (signed exponent) and js-yaml's
-//   float with exponent   [-+]?[0-9][0-9_]*[eE][-+]?[0-9]+  YAML 1.2 float, js-yaml's
+//   float                 [-+]?[0-9][0-9_]*(\.[0-9_]*)?([eE][-+]?[0-9]+)?
+//                                                           YAML 1.2 float (with neither part,
+//                                                           an integer of the row above); covers
+//                                                           YAML 1.1's (signed exponent), js-yaml's
 //   float from the point  [-+]?\.[0-9_]+([eE][-+][0-9]+)?   YAML 1.2 float; covers YAML 1.1's
 //                         \.[0-9_]+[eE][0-9]+               js-yaml's float from the point
 //   sexagesimal           [-+]?[0-9][0-9_]*(:[0-5]?[0-9])+(\.[0-9_]*)?
@@ -177,24 +177,14 @@ bool isExponentToEnd(Cursor& c, bool signRequired) {
     return c.run(kDigit) > 0 && c.done();
 }
 
-// [-+]?[0-9][0-9_]*\.[0-9_]*([eE][-+]?[0-9]+)?
-bool isPointFloat(std::string_view t) {
+// [-+]?[0-9][0-9_]*(\.[0-9_]*)?([eE][-+]?[0-9]+)?
+bool isDigitFloat(std::string_view t) {
     Cursor c(t);
     c.takeSign();
     if (!isDigit(c.peek())) return false;
     c.run(kDigit | kUnderscore);
-    if (!c.take('.')) return false;
-    c.run(kDigit | kUnderscore);
+    if (c.take('.')) c.run(kDigit | kUnderscore);
     return c.done() || isExponentToEnd(c, false);
-}
-
-// [-+]?[0-9][0-9_]*[eE][-+]?[0-9]+
-bool isExponentFloat(std::string_view t) {
-    Cursor c(t);
-    c.takeSign();
-    if (!isDigit(c.peek())) return false;
-    c.run(kDigit | kUnderscore);
-    return isExponentToEnd(c, false);
 }
 
 // [-+]?\.[0-9_]+([eE][-+][0-9]+)? or \.[0-9_]+[eE][0-9]+
@@ -504,8 +494,7 @@ constexpr MeaningRow kRows[] = {
     {kDigit | kSign, isDecimalInteger},
     {kFirstWord, isWord},
     {kDigit | kSign, isPrefixedInteger},
-    {kDigit | kSign, isPointFloat},
-    {kDigit | kSign, isExponentFloat},
+    {kDigit | kSign, isDigitFloat},
     {kFirstPoint | kSign, isFloatFromPoint},
     {kDigit | kSign, isSexagesimal},
     {kDigit, isReaderTimestamp},
