@@ -237,16 +237,12 @@ void KeyOrderSorter::sortAsciiKeys(std::span<const std::string_view> keys, std::
     char* const begin = forms_.data();
     char* end = begin;
     for (std::size_t i = 0; i < order.size(); ++i) {
-        char* const form = end;
-        end = key_order_detail::writeAsciiSortForm(keys[order[i]], form);
-        sortedForms_[i] = Form{0, 0, static_cast<uint32_t>(form - begin), static_cast<uint32_t>(end - form), order[i]};
+        const std::string_view form(end, key_order_detail::writeAsciiSortForm(keys[order[i]], end));
+        end += form.size();
+        sortedForms_[i] = Form{headOf(form), form.size() > 8 ? headOf(form.substr(8)) : 0,
+                               static_cast<uint32_t>(form.data() - begin), static_cast<uint32_t>(form.size()), order[i]};
     }
     const std::string_view all(begin, static_cast<std::size_t>(end - begin));
-    for (Form& f : sortedForms_) {
-        const std::string_view form = all.substr(f.at, f.length);
-        f.head = headOf(form);
-        f.next = form.size() > 8 ? headOf(form.substr(8)) : 0;
-    }
     std::sort(sortedForms_.begin(), sortedForms_.end(), [&](const Form& x, const Form& y) {
         if (x.head != y.head) return x.head < y.head;
         if (x.next != y.next) return x.next < y.next;
