@@ -103,12 +103,8 @@ char* writeAsciiSortForm(std::string_view key, char* p) {
             *p++ = static_cast<char>(n);
             return;
         }
-        p[0] = '\xFF';
-        p[1] = static_cast<char>((n >> 24) & 0xFF);
-        p[2] = static_cast<char>((n >> 16) & 0xFF);
-        p[3] = static_cast<char>((n >> 8) & 0xFF);
-        p[4] = static_cast<char>(n & 0xFF);
-        p += 5;
+        *p++ = '\xFF';
+        for (int shift = 24; shift >= 0; shift -= 8) *p++ = static_cast<char>((n >> shift) & 0xFF);
     };
     bool afterRun = false;
     std::size_t i = 0;

@@ -9,7 +9,6 @@ namespace wirebrief {
 namespace {
 
 std::string_view pinKey(std::span<const PinNameTable::PinName> names, std::string_view number) {
-    if (names.empty()) return number;
     const std::optional<std::string_view> name = PinNameTable::nameOf(names, number);
     if (!name || name->empty() || *name == "N/A") return number;
     return *name;

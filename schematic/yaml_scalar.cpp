@@ -228,24 +228,23 @@ char* writeHex(char* o, char32_t code, int digits) {
     return o;
 }
 
+// The characters that have an escape of one letter, and their letters.
+struct LetterEscape {
+    char32_t code;
+    char letter;
+};
+constexpr LetterEscape kLetterEscapes[] = {
+    {0x00, '0'}, {0x07, 'a'}, {0x08, 'b'}, {0x09, 't'}, {0x0A, 'n'}, {0x0B, 'v'}, {0x0C, 'f'}, {0x0D, 'r'},
+    {0x1B, 'e'}, {'"', '"'}, {'\\', '\\'}, {kNextLine, 'N'}, {kLineSeparator, 'L'}, {kParagraphSeparator, 'P'},
+};
+
 char* writeEscape(char* o, char32_t c) {
     *o++ = '\\';
-    switch (c) {
-        case 0x00: *o++ = '0'; return o;
-        case 0x07: *o++ = 'a'; return o;
-        case 0x08: *o++ = 'b'; return o;
-        case 0x09: *o++ = 't'; return o;
-        case 0x0A: *o++ = 'n'; return o;
-        case 0x0B: *o++ = 'v'; return o;
-        case 0x0C: *o++ = 'f'; return o;
-        case 0x0D: *o++ = 'r'; return o;
-        case 0x1B: *o++ = 'e'; return o;
-        case '"': *o++ = '"'; return o;
-        case '\\': *o++ = '\\'; return o;
-        case kNextLine: *o++ = 'N'; return o;
-        case kLineSeparator: *o++ = 'L'; return o;
-        case kParagraphSeparator: *o++ = 'P'; return o;
-        default: break;
+    for (const auto& escape : kLetterEscapes) {
+        if (escape.code == c) {
+            *o++ = escape.letter;
+            return o;
+        }
     }
     if (c <= 0xFF) {
         *o++ = 'x';
