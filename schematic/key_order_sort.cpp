@@ -256,8 +256,4 @@ std::vector<uint32_t> keyOrderPermutation(std::span<const std::string_view> keys
     return order;
 }
 
-void sortInKeyOrder(std::vector<std::string_view>& keys) {
-    sortInKeyOrder(keys, [](std::string_view key) { return key; });
-}
-
 }  // namespace wirebrief

@@ -25,13 +25,6 @@ constexpr bool isSeparator(char32_t c) { return c == kLineSeparator || c == kPar
 
 constexpr bool isBreak(char32_t c) { return c == '\n' || c == '\r' || c == kNextLine || isSeparator(c); }
 
-// U+2028 and U+2029 are E2 80 A8 and E2 80 A9.
-bool separatorAt(std::string_view text, std::size_t pos) {
-    return pos + 2 < text.size() && static_cast<unsigned char>(text[pos]) == 0xE2 &&
-           static_cast<unsigned char>(text[pos + 1]) == 0x80 &&
-           (static_cast<unsigned char>(text[pos + 2]) & 0xFE) == 0xA8;
-}
-
 // ---- The style choice --------------------------------------------------------------------------
 
 // What a byte means to the style choice. The pass over a text looks each byte up once; only bytes
@@ -388,11 +381,10 @@ bool needsExplicitKey(std::string_view text, ScalarStyle style) {
             break;
     }
     if (text.size() > kLongKey) return true;
-    for (std::size_t pos = 0; pos < text.size(); ++pos) {
-        const auto b = static_cast<unsigned char>(text[pos]);
-        if (b == '\n' || b == '\r') return true;
-        if (b == 0xC2 && pos + 1 < text.size() && static_cast<unsigned char>(text[pos + 1]) == 0x85) return true;
-        if (separatorAt(text, pos)) return true;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const DecodedChar c = decodeUtf8(text, pos);
+        if (isBreak(c.code)) return true;
+        pos += c.length;
     }
     return false;
 }
