@@ -162,12 +162,12 @@ void KeyOrderSorter::sort(std::span<const std::string_view> keys, std::vector<ui
     order.resize(keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i) order[i] = static_cast<uint32_t>(i);
     if (keys.size() < 2 || sortPackedKeys(keys, order)) return;
-    if (!std::all_of(keys.begin(), keys.end(), key_order_detail::isAscii)) {
-        key_order_detail::sortAnyKeys(keys, order);
-        return;
-    }
     // ASCII keys, of which some are not packed: all of them by their sort forms.
-    sortAsciiKeys(keys, order);
+    if (std::all_of(keys.begin(), keys.end(), key_order_detail::isAscii)) {
+        sortAsciiKeys(keys, order);
+    } else {
+        key_order_detail::sortAnyKeys(keys, order);
+    }
 }
 
 // Packed keys: one sort of the records themselves, side by side, by two words.

@@ -272,11 +272,10 @@ private:
 bool fitsDouble(std::string_view t) {
     std::size_t i = 0;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-    const std::size_t unsignedStart = i;
+    const std::size_t intStart = i;
     // Position of the first non-zero digit as a power of ten, before the exponent.
     long long firstPower = 0;
     bool nonZero = false;
-    const std::size_t intStart = i;
     while (i < t.size() && isDigit(t[i])) ++i;
     const std::size_t intDigits = i - intStart;
     for (std::size_t k = intStart; k < intStart + intDigits; ++k) {
@@ -312,7 +311,7 @@ bool fitsDouble(std::string_view t) {
     if (power < 308) return true;
     if (power > 308) return false;
     double value = 0;
-    const auto result = std::from_chars(t.data() + unsignedStart, t.data() + t.size(), value);
+    const auto result = std::from_chars(t.data() + intStart, t.data() + t.size(), value);
     return result.ec != std::errc::result_out_of_range;
 }
 
