@@ -78,14 +78,21 @@ private:
         // with nothing to escape; plain keys stand as they are. Neither is ever explicit up to
         // kLongKey bytes, so both skip the general path.
         // SchematicDocument.LongAndMultiLineKeysTakeTheExplicitForm holds it to the general path.
-        const bool digitsAlone = isDigitsAlone(key);
-        const ScalarStyle style = digitsAlone ? ScalarStyle::DoubleQuoted : chooseScalarStyle(key);
-        if ((digitsAlone || style == ScalarStyle::Plain) && key.size() <= kLongKey) {
+        if (isDigitsAlone(key) && key.size() <= kLongKey) {
             char* o = out_.room(column + key.size() + 3);
             o = startLine(o, column);
-            if (digitsAlone) *o++ = '"';
+            *o++ = '"';
             o = bytes(o, key);
-            if (digitsAlone) *o++ = '"';
+            *o++ = '"';
+            *o++ = ':';
+            out_.commit(o);
+            return false;
+        }
+        const ScalarStyle style = chooseScalarStyle(key);
+        if (style == ScalarStyle::Plain && key.size() <= kLongKey) {
+            char* o = out_.room(column + key.size() + 1);
+            o = startLine(o, column);
+            o = bytes(o, key);
             *o++ = ':';
             out_.commit(o);
             return false;
