@@ -108,6 +108,14 @@ public:
         while (i_ < t_.size() && i_ - start < most && isDigit(t_[i_])) ++i_;
         return i_ - start >= least && !(i_ < t_.size() && isDigit(t_[i_]));
     }
+    // digits(least, most), read into `value`.
+    bool number(std::size_t least, std::size_t most, unsigned& value) {
+        const std::size_t start = i_;
+        if (!digits(least, most)) return false;
+        value = 0;
+        for (std::size_t k = start; k < i_; ++k) value = value * 10 + static_cast<unsigned>(t_[k] - '0');
+        return true;
+    }
 
 private:
     std::string_view t_;
@@ -423,61 +431,32 @@ bool isPointFraction(std::string_view t) {
     return fitsDouble(plain.view());
 }
 
-// One or two digits at t[i].
-bool readSmallNumber(std::string_view t, std::size_t& i, unsigned& value) {
-    if (i >= t.size() || !isDigit(t[i])) return false;
-    value = static_cast<unsigned>(t[i++] - '0');
-    if (i < t.size() && isDigit(t[i])) value = value * 10 + static_cast<unsigned>(t[i++] - '0');
-    return true;
-}
-
-bool readTimeOfDay(std::string_view t, std::size_t& i) {
+// A time of day: hour, minute and second of one or two digits each, an optional fraction.
+bool readTimeOfDay(Cursor& c) {
     unsigned hour, minute, second;
-    if (!readSmallNumber(t, i, hour) || hour > 23) return false;
-    if (i >= t.size() || t[i++] != ':') return false;
-    if (!readSmallNumber(t, i, minute) || minute > 59) return false;
-    if (i >= t.size() || t[i++] != ':') return false;
-    if (!readSmallNumber(t, i, second) || second > 59) return false;
-    if (i < t.size() && (t[i] == '.' || t[i] == ',')) {
-        ++i;
-        const std::size_t start = i;
-        while (i < t.size() && isDigit(t[i])) ++i;
-        if (i == start) return false;
-    }
-    return true;
+    if (!c.number(1, 2, hour) || hour > 23 || !c.take(':')) return false;
+    if (!c.number(1, 2, minute) || minute > 59 || !c.take(':')) return false;
+    if (!c.number(1, 2, second) || second > 59) return false;
+    return !c.takeEither('.', ',') || c.run(kDigit) > 0;
 }
 
 bool isLeapYear(unsigned year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 // YYYY-M-D, a valid calendar date, optionally "T"/"t" time and zone, or " " and a time.
 bool isCalendarTimestamp(std::string_view t) {
-    if (t.size() < 8) return false;
-    unsigned year = 0;
-    for (std::size_t k = 0; k < 4; ++k) {
-        if (!isDigit(t[k])) return false;
-        year = year * 10 + static_cast<unsigned>(t[k] - '0');
-    }
-    if (t[4] != '-') return false;
-    std::size_t i = 5;
-    unsigned month, day;
-    if (!readSmallNumber(t, i, month) || i >= t.size() || t[i++] != '-') return false;
-    if (!readSmallNumber(t, i, day)) return false;
+    Cursor c(t);
+    unsigned year, month, day;
+    if (!c.number(4, 4, year) || !c.take('-') || !c.number(1, 2, month) || !c.take('-')) return false;
+    if (!c.number(1, 2, day)) return false;
     static constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (month < 1 || month > 12 || day < 1) return false;
     const unsigned days = kDays[month - 1] + (month == 2 && isLeapYear(year) ? 1 : 0);
     if (day > days) return false;
-    if (i == t.size()) return true;
-    if (t[i] == ' ') {
-        ++i;
-        return readTimeOfDay(t, i) && i == t.size();
-    }
-    if (t[i] != 'T' && t[i] != 't') return false;
-    ++i;
-    if (!readTimeOfDay(t, i) || i >= t.size()) return false;
-    if (t[i] == 'Z') return i + 1 == t.size();
-    if (t[i] != '+' && t[i] != '-') return false;
-    return t.size() == i + 6 && isDigit(t[i + 1]) && isDigit(t[i + 2]) && t[i + 3] == ':' &&
-           isDigit(t[i + 4]) && isDigit(t[i + 5]);
+    if (c.done()) return true;
+    if (c.take(' ')) return readTimeOfDay(c) && c.done();
+    if (!c.takeEither('T', 't') || !readTimeOfDay(c)) return false;
+    if (c.take('Z')) return c.done();
+    return c.takeSign() && c.digits(2, 2) && c.take(':') && c.digits(2, 2) && c.done();
 }
 
 // ---- The table -----------------------------------------------------------------------------------
