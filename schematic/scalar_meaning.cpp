@@ -108,6 +108,18 @@ public:
         while (i_ < t_.size() && i_ - start < most && isDigit(t_[i_])) ++i_;
         return i_ - start >= least && !(i_ < t_.size() && isDigit(t_[i_]));
     }
+    // Digits in which a single "_" may stand between two of them; returns how many digits.
+    std::size_t separatedDigits() {
+        std::size_t count = 0;
+        for (; i_ < t_.size(); ++i_) {
+            if (isDigit(t_[i_])) {
+                ++count;
+            } else if (t_[i_] != '_' || count == 0 || i_ + 1 == t_.size() || !isDigit(t_[i_ + 1])) {
+                break;
+            }
+        }
+        return count;
+    }
     // digits(least, most), read into `value`.
     bool number(std::size_t least, std::size_t most, unsigned& value) {
         const std::size_t start = i_;
@@ -400,33 +412,15 @@ bool isBoundedNumber(std::string_view t) {
     return isBoundedInteger(s) || isBoundedFloat(s) || isSignedBinaryOrOctal(s);
 }
 
-// Digits in which a single "_" may stand between two digits; returns how many digits it read.
-std::size_t readDigitsWithSeparators(std::string_view t, std::size_t& i) {
-    std::size_t count = 0;
-    while (i < t.size()) {
-        if (isDigit(t[i])) {
-            ++count;
-            ++i;
-        } else if (t[i] == '_' && count > 0 && isDigit(t[i - 1]) && i + 1 < t.size() && isDigit(t[i + 1])) {
-            ++i;
-        } else {
-            break;
-        }
-    }
-    return count;
-}
-
 // "." digits, an optional exponent; "_" only between two digits; finite as a double.
 bool isPointFraction(std::string_view t) {
-    if (t.empty() || t[0] != '.') return false;
-    std::size_t i = 1;
-    if (readDigitsWithSeparators(t, i) == 0) return false;
-    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-        ++i;
-        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-        if (readDigitsWithSeparators(t, i) == 0) return false;
+    Cursor c(t);
+    if (!c.take('.') || c.separatedDigits() == 0) return false;
+    if (c.takeEither('e', 'E')) {
+        c.takeSign();
+        if (c.separatedDigits() == 0) return false;
     }
-    if (i != t.size()) return false;
+    if (!c.done()) return false;
     WithoutUnderscores plain(t);
     return fitsDouble(plain.view());
 }
