@@ -26,14 +26,16 @@ inline bool readPlainNumber(std::string_view key, uint64_t& value) {
     return true;
 }
 
-}  // namespace
-
+// Pin order: pin-number order, then the net's rank (so that of one pin listed in several nets
+// the net last in key order comes last and wins), then the raw pin number. A total order.
 bool pinEntryLess(const PinEntry& a, const PinEntry& b) {
     const int c = comparePinNumbers(a.num, b.num);
     if (c != 0) return c < 0;
     if (a.netRank != b.netRank) return a.netRank < b.netRank;
     return a.num.text < b.num.text;
 }
+
+}  // namespace
 
 template <class Key, class ReadKey, class PinLess>
 bool PinKeyOrder::keyedWinners(std::vector<KeyedEntry<Key>>& keyed, std::size_t count, ReadKey readKey, PinLess pinLess) {
