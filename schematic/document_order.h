@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "schematic/key_order.h"
 #include "schematic/tables.h"
 
 namespace wirebrief {
@@ -16,12 +17,16 @@ struct DocumentOrder {
 };
 
 // The part ids in key order of their designators. Allocation failure throws std::bad_alloc.
-std::vector<uint32_t> partsInDocumentOrder(const PartTable& parts);
+inline std::vector<uint32_t> partsInDocumentOrder(const PartTable& parts) {
+    return keyOrderPermutation(parts.designators());
+}
 
 // The net ids in key order of their names. Allocation failure throws std::bad_alloc.
-std::vector<uint32_t> netsInDocumentOrder(const NetTable& nets);
+inline std::vector<uint32_t> netsInDocumentOrder(const NetTable& nets) { return keyOrderPermutation(nets.names()); }
 
 // Both at once, for callers that have the two tables.
-DocumentOrder documentOrderOf(const PartTable& parts, const NetTable& nets);
+inline DocumentOrder documentOrderOf(const PartTable& parts, const NetTable& nets) {
+    return DocumentOrder{partsInDocumentOrder(parts), netsInDocumentOrder(nets)};
+}
 
 }  // namespace wirebrief

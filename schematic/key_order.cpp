@@ -64,23 +64,15 @@ private:
     std::vector<uint32_t> limbs_;  // little-endian, base 2^32
 };
 
-struct Cursor {
-    std::string_view text;
-    std::size_t pos = 0;
-    bool atEnd() const { return pos >= text.size(); }
-    char32_t peek() const { return decodeUtf8(text, pos).code; }
-    void next() { pos += decodeUtf8(text, pos).length; }
-};
-
-// Reads the digit run at the cursor into `value`; returns the run length.
-std::size_t readRun(Cursor cursor, RunValue& value) {
+// Reads the digit run at text[pos] into `value`; returns the run length.
+std::size_t readRun(std::string_view text, std::size_t pos, RunValue& value) {
     std::size_t length = 0;
-    while (!cursor.atEnd()) {
-        char32_t c = cursor.peek();
-        if (!isDigit(c)) break;
-        value.push(static_cast<uint32_t>(c) - 48);
+    while (pos < text.size()) {
+        const DecodedChar c = decodeUtf8(text, pos);
+        if (!isDigit(c.code)) break;
+        value.push(static_cast<uint32_t>(c.code) - 48);
         ++length;
-        cursor.next();
+        pos += c.length;
     }
     return length;
 }
@@ -121,8 +113,8 @@ int compareAtDifference(std::string_view a, std::size_t posA, char32_t x, std::s
         byValue = va == vb ? 0 : (va < vb ? -1 : 1);
     } else {
         RunValue ra(start), rb(start);
-        lenA = readRun(Cursor{a, posA}, ra);
-        lenB = readRun(Cursor{b, posB}, rb);
+        lenA = readRun(a, posA, ra);
+        lenB = readRun(b, posB, rb);
         byValue = compare(ra, rb);
     }
     if (byValue != 0) return byValue;
@@ -173,16 +165,16 @@ std::optional<int> compareAsciiDifference(std::string_view a, std::string_view b
 
 int compareKeyOrder(std::string_view a, std::string_view b) {
     if (const std::optional<int> shortcut = compareAsciiDifference(a, b)) return *shortcut;
-    Cursor ca{a}, cb{b};
+    std::size_t posA = 0, posB = 0;
     bool lastWasDigit = false;
     // Whether the digits directly before the position (in the equal part) include one that is
     // not "0".
     bool nonZeroBefore = false;
-    while (!ca.atEnd() && !cb.atEnd()) {
-        const DecodedChar x = decodeUtf8(a, ca.pos);
-        const DecodedChar y = decodeUtf8(b, cb.pos);
+    while (posA < a.size() && posB < b.size()) {
+        const DecodedChar x = decodeUtf8(a, posA);
+        const DecodedChar y = decodeUtf8(b, posB);
         if (x.code != y.code) {
-            return compareAtDifference(a, ca.pos, x.code, b, cb.pos, y.code, lastWasDigit, nonZeroBefore);
+            return compareAtDifference(a, posA, x.code, b, posB, y.code, lastWasDigit, nonZeroBefore);
         }
         if (isDigit(x.code)) {
             if (!lastWasDigit) nonZeroBefore = false;
@@ -192,11 +184,11 @@ int compareKeyOrder(std::string_view a, std::string_view b) {
             lastWasDigit = false;
             nonZeroBefore = false;
         }
-        ca.pos += x.length;
-        cb.pos += y.length;
+        posA += x.length;
+        posB += y.length;
     }
-    if (ca.atEnd() && cb.atEnd()) return 0;
-    return ca.atEnd() ? -1 : 1;
+    if (posA >= a.size() && posB >= b.size()) return 0;
+    return posA >= a.size() ? -1 : 1;
 }
 
 bool keyOrderLess(std::string_view a, std::string_view b) {

@@ -5,6 +5,7 @@
 // some sets of keys, so sorting never relies on it being a strict weak order.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -24,12 +25,10 @@ bool keyOrderLess(std::string_view a, std::string_view b);
 // (schematic/key_order_sort.cpp: the sort paths.)
 std::vector<uint32_t> keyOrderPermutation(std::span<const std::string_view> keys);
 
-// Sorts texts into key order.
-void sortInKeyOrder(std::vector<std::string_view>& keys);
-
-// The same for items that carry their key: `keyOf(item)` gives it as a std::string_view.
-template <class T, class KeyOf>
-void sortInKeyOrder(std::vector<T>& items, KeyOf keyOf) {
+// Sorts items into key order of their keys: `keyOf(item)` gives an item's key as a
+// std::string_view (by default, the item is its key).
+template <class T, class KeyOf = std::identity>
+void sortInKeyOrder(std::vector<T>& items, KeyOf keyOf = {}) {
     std::vector<std::string_view> keys;
     keys.reserve(items.size());
     for (const T& item : items) keys.push_back(keyOf(item));

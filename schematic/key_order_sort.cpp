@@ -27,7 +27,6 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <new>
 #include <string>
 #include <utility>
 
@@ -104,12 +103,8 @@ char* writeAsciiSortForm(std::string_view key, char* p) {
             *p++ = static_cast<char>(n);
             return;
         }
-        p[0] = '\xFF';
-        p[1] = static_cast<char>((n >> 24) & 0xFF);
-        p[2] = static_cast<char>((n >> 16) & 0xFF);
-        p[3] = static_cast<char>((n >> 8) & 0xFF);
-        p[4] = static_cast<char>(n & 0xFF);
-        p += 5;
+        *p++ = '\xFF';
+        for (int shift = 24; shift >= 0; shift -= 8) *p++ = static_cast<char>((n >> shift) & 0xFF);
     };
     bool afterRun = false;
     std::size_t i = 0;
@@ -142,10 +137,7 @@ namespace {
 // The first eight bytes of a text as a big-endian number (zeros past its end).
 uint64_t headOf(std::string_view text) {
     const uint64_t word = firstEightBytes(text);
-    if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(word);
-    uint64_t head = 0;
-    for (std::size_t i = 0; i < 8; ++i) head = (head << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
-    return head;
+    return std::endian::native == std::endian::little ? __builtin_bswap64(word) : word;
 }
 
 bool isAscii(std::string_view text) {
@@ -170,12 +162,12 @@ void KeyOrderSorter::sort(std::span<const std::string_view> keys, std::vector<ui
     order.resize(keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i) order[i] = static_cast<uint32_t>(i);
     if (keys.size() < 2 || sortPackedKeys(keys, order)) return;
-    if (!std::all_of(keys.begin(), keys.end(), key_order_detail::isAscii)) {
-        key_order_detail::sortAnyKeys(keys, order);
-        return;
-    }
     // ASCII keys, of which some are not packed: all of them by their sort forms.
-    sortAsciiKeys(keys, order);
+    if (std::all_of(keys.begin(), keys.end(), key_order_detail::isAscii)) {
+        sortAsciiKeys(keys, order);
+    } else {
+        key_order_detail::sortAnyKeys(keys, order);
+    }
 }
 
 // Packed keys: one sort of the records themselves, side by side, by two words.
@@ -241,16 +233,12 @@ void KeyOrderSorter::sortAsciiKeys(std::span<const std::string_view> keys, std::
     char* const begin = forms_.data();
     char* end = begin;
     for (std::size_t i = 0; i < order.size(); ++i) {
-        char* const form = end;
-        end = key_order_detail::writeAsciiSortForm(keys[order[i]], form);
-        sortedForms_[i] = Form{0, 0, static_cast<uint32_t>(form - begin), static_cast<uint32_t>(end - form), order[i]};
+        const std::string_view form(end, key_order_detail::writeAsciiSortForm(keys[order[i]], end));
+        end += form.size();
+        sortedForms_[i] = Form{headOf(form), form.size() > 8 ? headOf(form.substr(8)) : 0,
+                               static_cast<uint32_t>(form.data() - begin), static_cast<uint32_t>(form.size()), order[i]};
     }
     const std::string_view all(begin, static_cast<std::size_t>(end - begin));
-    for (Form& f : sortedForms_) {
-        const std::string_view form = all.substr(f.at, f.length);
-        f.head = headOf(form);
-        f.next = form.size() > 8 ? headOf(form.substr(8)) : 0;
-    }
     std::sort(sortedForms_.begin(), sortedForms_.end(), [&](const Form& x, const Form& y) {
         if (x.head != y.head) return x.head < y.head;
         if (x.next != y.next) return x.next < y.next;
@@ -266,10 +254,6 @@ std::vector<uint32_t> keyOrderPermutation(std::span<const std::string_view> keys
     std::vector<uint32_t> order;
     KeyOrderSorter().sort(keys, order);
     return order;
-}
-
-void sortInKeyOrder(std::vector<std::string_view>& keys) {
-    sortInKeyOrder(keys, [](std::string_view key) { return key; });
 }
 
 }  // namespace wirebrief

@@ -26,14 +26,16 @@ inline bool readPlainNumber(std::string_view key, uint64_t& value) {
     return true;
 }
 
-}  // namespace
-
+// Pin order: pin-number order, then the net's rank (so that of one pin listed in several nets
+// the net last in key order comes last and wins), then the raw pin number. A total order.
 bool pinEntryLess(const PinEntry& a, const PinEntry& b) {
     const int c = comparePinNumbers(a.num, b.num);
     if (c != 0) return c < 0;
     if (a.netRank != b.netRank) return a.netRank < b.netRank;
     return a.num.text < b.num.text;
 }
+
+}  // namespace
 
 template <class Key, class ReadKey, class PinLess>
 bool PinKeyOrder::keyedWinners(std::vector<KeyedEntry<Key>>& keyed, std::size_t count, ReadKey readKey, PinLess pinLess) {
@@ -54,14 +56,10 @@ bool PinKeyOrder::keyedWinners(std::vector<KeyedEntry<Key>>& keyed, std::size_t 
     return true;
 }
 
-template <class KeyOf, class PinLess>
-bool PinKeyOrder::numberedWinners(std::size_t count, KeyOf keyOf, PinLess pinLess) {
-    return keyedWinners(numbered_, count, [&](uint32_t at, uint64_t& value) { return readPlainNumber(keyOf(at), value); }, pinLess);
-}
-
 const std::vector<uint32_t>* PinKeyOrder::winnersOfUnnamed(std::span<const PinAssignment::PinUse> uses) {
     const auto netLess = [&](uint32_t a, uint32_t b) { return uses[a].netRank() < uses[b].netRank(); };
-    if (numberedWinners(uses.size(), [&](uint32_t at) { return uses[at].pin(); }, netLess)) return &winners_;
+    const auto readNumber = [&](uint32_t at, uint64_t& value) { return readPlainNumber(uses[at].pin(), value); };
+    if (keyedWinners(numbered_, uses.size(), readNumber, netLess)) return &winners_;
     // Ball grids and the like ("A1", "AB22", "MH1"): packed keys, equal exactly when their texts
     // are, taken as the numbers are.
     const auto readPacked = [&](uint32_t at, std::pair<uint64_t, uint64_t>& key) {
@@ -74,11 +72,9 @@ const std::vector<uint32_t>* PinKeyOrder::winnersOfUnnamed(std::span<const PinAs
 }
 
 const std::vector<uint32_t>& PinKeyOrder::winners(std::span<const PinEntry> entries) {
-    if (numberedWinners(
-            entries.size(), [&](uint32_t at) { return entries[at].key; },
-            [&](uint32_t a, uint32_t b) { return pinEntryLess(entries[a], entries[b]); })) {
-        return winners_;
-    }
+    const auto readNumber = [&](uint32_t at, uint64_t& value) { return readPlainNumber(entries[at].key, value); };
+    const auto pinLess = [&](uint32_t a, uint32_t b) { return pinEntryLess(entries[a], entries[b]); };
+    if (keyedWinners(numbered_, entries.size(), readNumber, pinLess)) return winners_;
     winners_.clear();
     keys_.clear();
     for (const PinEntry& entry : entries) keys_.push_back(entry.key);

@@ -22,15 +22,12 @@ struct PinEntry {
     uint32_t netRank;
 };
 
-// Pin order: pin-number order, then the net's rank (so that of one pin listed in several nets
-// the net last in key order comes last and wins), then the raw pin number. A total order.
-bool pinEntryLess(const PinEntry& a, const PinEntry& b);
-
 // Reuses its working room from one part to the next. Not thread-safe: one per thread.
 class PinKeyOrder {
 public:
     // The positions of the entries that the part lists, in key order of their keys: of the
-    // entries of one key, the last in pin order.
+    // entries of one key, the last in pin order (pin-number order, then the net's rank: of one
+    // pin listed in several nets, the net last in key order wins; then the raw pin number).
     const std::vector<uint32_t>& winners(std::span<const PinEntry> entries);
 
     // The same for the uses of a part without pin names, whose keys are their pin numbers, when
@@ -52,9 +49,6 @@ private:
     // `pinLess` order; false as soon as one cannot be read.
     template <class Key, class ReadKey, class PinLess>
     bool keyedWinners(std::vector<KeyedEntry<Key>>& keyed, std::size_t count, ReadKey readKey, PinLess pinLess);
-    // keyedWinners when every key (keyOf(i)) is a decimal number without leading zeros.
-    template <class KeyOf, class PinLess>
-    bool numberedWinners(std::size_t count, KeyOf keyOf, PinLess pinLess);
 
     std::vector<KeyedEntry<uint64_t>> numbered_;
     std::vector<KeyedEntry<std::pair<uint64_t, uint64_t>>> packed_;  // head and tail of packed keys

@@ -11,7 +11,6 @@
 // The hash's multiplier is drawn per process, so a hostile input cannot be built to collide.
 
 #include <cstdint>
-#include <span>
 #include <string_view>
 
 #include "base/arena.h"

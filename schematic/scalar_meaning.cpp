@@ -11,10 +11,10 @@
 //                                                           js-yaml decimal forms
 //   prefixed integer      [-+]?0(b[01_]+|o[0-7_]+|x[0-9a-fA-F_]+)
 //                                                           YAML 1.1 and 1.2 ints, js-yaml's
-//   float with a point    [-+]?[0-9][0-9_]*\.[0-9_]*([eE][-+]?[0-9]+)?
-//                                                           YAML 1.2 float; covers YAML 1.1's
-//                                                           (signed exponent) and js-yaml's
-//   float with exponent   [-+]?[0-9][0-9_]*[eE][-+]?[0-9]+  YAML 1.2 float, js-yaml's
+//   float                 [-+]?[0-9][0-9_]*(\.[0-9_]*)?([eE][-+]?[0-9]+)?
+//                                                           YAML 1.2 float (with neither part,
+//                                                           an integer of the row above); covers
+//                                                           YAML 1.1's (signed exponent), js-yaml's
 //   float from the point  [-+]?\.[0-9_]+([eE][-+][0-9]+)?   YAML 1.2 float; covers YAML 1.1's
 //                         \.[0-9_]+[eE][0-9]+               js-yaml's float from the point
 //   sexagesimal           [-+]?[0-9][0-9_]*(:[0-5]?[0-9])+(\.[0-9_]*)?
@@ -108,6 +108,26 @@ public:
         while (i_ < t_.size() && i_ - start < most && isDigit(t_[i_])) ++i_;
         return i_ - start >= least && !(i_ < t_.size() && isDigit(t_[i_]));
     }
+    // Digits in which a single "_" may stand between two of them; returns how many digits.
+    std::size_t separatedDigits() {
+        std::size_t count = 0;
+        for (; i_ < t_.size(); ++i_) {
+            if (isDigit(t_[i_])) {
+                ++count;
+            } else if (t_[i_] != '_' || count == 0 || i_ + 1 == t_.size() || !isDigit(t_[i_ + 1])) {
+                break;
+            }
+        }
+        return count;
+    }
+    // digits(least, most), read into `value`.
+    bool number(std::size_t least, std::size_t most, unsigned& value) {
+        const std::size_t start = i_;
+        if (!digits(least, most)) return false;
+        value = 0;
+        for (std::size_t k = start; k < i_; ++k) value = value * 10 + static_cast<unsigned>(t_[k] - '0');
+        return true;
+    }
 
 private:
     std::string_view t_;
@@ -177,24 +197,14 @@ bool isExponentToEnd(Cursor& c, bool signRequired) {
     return c.run(kDigit) > 0 && c.done();
 }
 
-// [-+]?[0-9][0-9_]*\.[0-9_]*([eE][-+]?[0-9]+)?
-bool isPointFloat(std::string_view t) {
+// [-+]?[0-9][0-9_]*(\.[0-9_]*)?([eE][-+]?[0-9]+)?
+bool isDigitFloat(std::string_view t) {
     Cursor c(t);
     c.takeSign();
     if (!isDigit(c.peek())) return false;
     c.run(kDigit | kUnderscore);
-    if (!c.take('.')) return false;
-    c.run(kDigit | kUnderscore);
+    if (c.take('.')) c.run(kDigit | kUnderscore);
     return c.done() || isExponentToEnd(c, false);
-}
-
-// [-+]?[0-9][0-9_]*[eE][-+]?[0-9]+
-bool isExponentFloat(std::string_view t) {
-    Cursor c(t);
-    c.takeSign();
-    if (!isDigit(c.peek())) return false;
-    c.run(kDigit | kUnderscore);
-    return isExponentToEnd(c, false);
 }
 
 // [-+]?\.[0-9_]+([eE][-+][0-9]+)? or \.[0-9_]+[eE][0-9]+
@@ -282,11 +292,10 @@ private:
 bool fitsDouble(std::string_view t) {
     std::size_t i = 0;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-    const std::size_t unsignedStart = i;
+    const std::size_t intStart = i;
     // Position of the first non-zero digit as a power of ten, before the exponent.
     long long firstPower = 0;
     bool nonZero = false;
-    const std::size_t intStart = i;
     while (i < t.size() && isDigit(t[i])) ++i;
     const std::size_t intDigits = i - intStart;
     for (std::size_t k = intStart; k < intStart + intDigits; ++k) {
@@ -322,7 +331,7 @@ bool fitsDouble(std::string_view t) {
     if (power < 308) return true;
     if (power > 308) return false;
     double value = 0;
-    const auto result = std::from_chars(t.data() + unsignedStart, t.data() + t.size(), value);
+    const auto result = std::from_chars(t.data() + intStart, t.data() + t.size(), value);
     return result.ec != std::errc::result_out_of_range;
 }
 
@@ -403,92 +412,45 @@ bool isBoundedNumber(std::string_view t) {
     return isBoundedInteger(s) || isBoundedFloat(s) || isSignedBinaryOrOctal(s);
 }
 
-// Digits in which a single "_" may stand between two digits; returns how many digits it read.
-std::size_t readDigitsWithSeparators(std::string_view t, std::size_t& i) {
-    std::size_t count = 0;
-    while (i < t.size()) {
-        if (isDigit(t[i])) {
-            ++count;
-            ++i;
-        } else if (t[i] == '_' && count > 0 && isDigit(t[i - 1]) && i + 1 < t.size() && isDigit(t[i + 1])) {
-            ++i;
-        } else {
-            break;
-        }
-    }
-    return count;
-}
-
 // "." digits, an optional exponent; "_" only between two digits; finite as a double.
 bool isPointFraction(std::string_view t) {
-    if (t.empty() || t[0] != '.') return false;
-    std::size_t i = 1;
-    if (readDigitsWithSeparators(t, i) == 0) return false;
-    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-        ++i;
-        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-        if (readDigitsWithSeparators(t, i) == 0) return false;
+    Cursor c(t);
+    if (!c.take('.') || c.separatedDigits() == 0) return false;
+    if (c.takeEither('e', 'E')) {
+        c.takeSign();
+        if (c.separatedDigits() == 0) return false;
     }
-    if (i != t.size()) return false;
+    if (!c.done()) return false;
     WithoutUnderscores plain(t);
     return fitsDouble(plain.view());
 }
 
-// One or two digits at t[i].
-bool readSmallNumber(std::string_view t, std::size_t& i, unsigned& value) {
-    if (i >= t.size() || !isDigit(t[i])) return false;
-    value = static_cast<unsigned>(t[i++] - '0');
-    if (i < t.size() && isDigit(t[i])) value = value * 10 + static_cast<unsigned>(t[i++] - '0');
-    return true;
-}
-
-bool readTimeOfDay(std::string_view t, std::size_t& i) {
+// A time of day: hour, minute and second of one or two digits each, an optional fraction.
+bool readTimeOfDay(Cursor& c) {
     unsigned hour, minute, second;
-    if (!readSmallNumber(t, i, hour) || hour > 23) return false;
-    if (i >= t.size() || t[i++] != ':') return false;
-    if (!readSmallNumber(t, i, minute) || minute > 59) return false;
-    if (i >= t.size() || t[i++] != ':') return false;
-    if (!readSmallNumber(t, i, second) || second > 59) return false;
-    if (i < t.size() && (t[i] == '.' || t[i] == ',')) {
-        ++i;
-        const std::size_t start = i;
-        while (i < t.size() && isDigit(t[i])) ++i;
-        if (i == start) return false;
-    }
-    return true;
+    if (!c.number(1, 2, hour) || hour > 23 || !c.take(':')) return false;
+    if (!c.number(1, 2, minute) || minute > 59 || !c.take(':')) return false;
+    if (!c.number(1, 2, second) || second > 59) return false;
+    return !c.takeEither('.', ',') || c.run(kDigit) > 0;
 }
 
 bool isLeapYear(unsigned year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 // YYYY-M-D, a valid calendar date, optionally "T"/"t" time and zone, or " " and a time.
 bool isCalendarTimestamp(std::string_view t) {
-    if (t.size() < 8) return false;
-    unsigned year = 0;
-    for (std::size_t k = 0; k < 4; ++k) {
-        if (!isDigit(t[k])) return false;
-        year = year * 10 + static_cast<unsigned>(t[k] - '0');
-    }
-    if (t[4] != '-') return false;
-    std::size_t i = 5;
-    unsigned month, day;
-    if (!readSmallNumber(t, i, month) || i >= t.size() || t[i++] != '-') return false;
-    if (!readSmallNumber(t, i, day)) return false;
+    Cursor c(t);
+    unsigned year, month, day;
+    if (!c.number(4, 4, year) || !c.take('-') || !c.number(1, 2, month) || !c.take('-')) return false;
+    if (!c.number(1, 2, day)) return false;
     static constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (month < 1 || month > 12 || day < 1) return false;
     const unsigned days = kDays[month - 1] + (month == 2 && isLeapYear(year) ? 1 : 0);
     if (day > days) return false;
-    if (i == t.size()) return true;
-    if (t[i] == ' ') {
-        ++i;
-        return readTimeOfDay(t, i) && i == t.size();
-    }
-    if (t[i] != 'T' && t[i] != 't') return false;
-    ++i;
-    if (!readTimeOfDay(t, i) || i >= t.size()) return false;
-    if (t[i] == 'Z') return i + 1 == t.size();
-    if (t[i] != '+' && t[i] != '-') return false;
-    return t.size() == i + 6 && isDigit(t[i + 1]) && isDigit(t[i + 2]) && t[i + 3] == ':' &&
-           isDigit(t[i + 4]) && isDigit(t[i + 5]);
+    if (c.done()) return true;
+    if (c.take(' ')) return readTimeOfDay(c) && c.done();
+    if (!c.takeEither('T', 't') || !readTimeOfDay(c)) return false;
+    if (c.take('Z')) return c.done();
+    return c.takeSign() && c.digits(2, 2) && c.take(':') && c.digits(2, 2) && c.done();
 }
 
 // ---- The table -----------------------------------------------------------------------------------
@@ -504,8 +466,7 @@ constexpr MeaningRow kRows[] = {
     {kDigit | kSign, isDecimalInteger},
     {kFirstWord, isWord},
     {kDigit | kSign, isPrefixedInteger},
-    {kDigit | kSign, isPointFloat},
-    {kDigit | kSign, isExponentFloat},
+    {kDigit | kSign, isDigitFloat},
     {kFirstPoint | kSign, isFloatFromPoint},
     {kDigit | kSign, isSexagesimal},
     {kDigit, isReaderTimestamp},

@@ -1,14 +1,10 @@
 #include "schematic/tables.h"
 
 #include <algorithm>
-#include <limits>
-#include <new>
 #include <optional>
-#include <utility>
-#include <vector>
-
 
 namespace wirebrief {
+
 void PartTable::reserve(std::size_t parts) {
     designators_.reserve(parts);
     attributes_.reserve(parts);

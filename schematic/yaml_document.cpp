@@ -32,8 +32,9 @@ public:
     PieceWriter(const Schematic& schematic, const PinValues& pinValues, TextBuffer& out)
         : schematic_(schematic), pinValues_(pinValues), out_(out) {}
 
+    // Components [begin, end); the first piece opens the mapping (an empty range: no components).
     void writeComponents(std::size_t begin, std::size_t end) {
-        if (begin == 0) out_.append("components:\n");
+        if (begin == 0) out_.append(end == 0 ? "components: {}\n" : "components:\n");
         for (std::size_t i = begin; i < end; ++i) {
             const Component& component = schematic_.Components[i];
             beginCollection(writeKey(component.Designator, kEntryColumn));
@@ -41,9 +42,9 @@ public:
         }
     }
 
-    void writeNets(std::size_t begin, std::size_t end) {
-        if (begin == 0) out_.append("nets:\n");
-        const NetTable& nets = *schematic_.Nets;
+    // The nets of NetOrder [begin, end), as the components.
+    void writeNets(const NetTable& nets, std::size_t begin, std::size_t end) {
+        if (begin == 0) out_.append(end == 0 ? "nets: {}\n" : "nets:\n");
         for (std::size_t i = begin; i < end; ++i) {
             const uint32_t net = schematic_.NetOrder[i];
             const bool explicitKey = writeKey(nets.name(net), kEntryColumn);
@@ -220,19 +221,10 @@ Status writeSchematicDocument(const Schematic& schematic, const std::function<St
     auto render = [&](std::size_t piece, TextBuffer& out) {
         PieceWriter writer(schematic, pinValues, out);
         if (piece < componentPieces) {
-            if (schematic.Components.empty()) {
-                out.append("components: {}\n");
-                return;
-            }
             writer.writeComponents(componentStarts[piece], componentStarts[piece + 1]);
-            return;
+        } else {
+            writer.writeNets(nets, netStarts[piece - componentPieces], netStarts[piece - componentPieces + 1]);
         }
-        piece -= componentPieces;
-        if (schematic.NetOrder.empty()) {
-            out.append("nets: {}\n");
-            return;
-        }
-        writer.writeNets(netStarts[piece], netStarts[piece + 1]);
     };
     return loop.forEachInOrder(componentPieces + netPieces, render, put);
 }

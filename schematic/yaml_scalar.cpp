@@ -25,13 +25,6 @@ constexpr bool isSeparator(char32_t c) { return c == kLineSeparator || c == kPar
 
 constexpr bool isBreak(char32_t c) { return c == '\n' || c == '\r' || c == kNextLine || isSeparator(c); }
 
-// U+2028 and U+2029 are E2 80 A8 and E2 80 A9.
-bool separatorAt(std::string_view text, std::size_t pos) {
-    return pos + 2 < text.size() && static_cast<unsigned char>(text[pos]) == 0xE2 &&
-           static_cast<unsigned char>(text[pos + 1]) == 0x80 &&
-           (static_cast<unsigned char>(text[pos + 2]) & 0xFE) == 0xA8;
-}
-
 // ---- The style choice --------------------------------------------------------------------------
 
 // What a byte means to the style choice. The pass over a text looks each byte up once; only bytes
@@ -88,13 +81,12 @@ constexpr ByteTables kBytes;
 // What the pass over a text found, as bits.
 enum TextFact : unsigned {
     kLineFeedFact = 1 << 0,
-    kBreak = 1 << 1,              // LF, CR, U+0085, U+2028 or U+2029
-    kTabFact = 1 << 2,
-    kNonPrintable = 1 << 3,       // a character that is not printable, TAB aside
-    kSpaceBeforeBreak = 1 << 4,   // a space directly followed by a line break character
-    kSeparator = 1 << 5,          // U+2028 or U+2029
-    kColonSpace = 1 << 6,         // ": "
-    kSpaceHash = 1 << 7,          // " #"
+    kTabFact = 1 << 1,
+    kNonPrintable = 1 << 2,       // a character that is not printable, TAB aside
+    kSpaceBeforeBreak = 1 << 3,   // a space directly followed by a line break character
+    kSeparator = 1 << 4,          // U+2028 or U+2029
+    kColonSpace = 1 << 5,         // ": "
+    kSpaceHash = 1 << 6,          // " #"
 };
 
 ScalarStyle binaryStyle(std::size_t size) {
@@ -158,10 +150,10 @@ bool startsLikeAnIndicator(std::string_view text) {
                 facts |= kTabFact;
                 break;
             case kLineFeed:
-                facts |= kLineFeedFact | kBreak | (afterSpace ? unsigned{kSpaceBeforeBreak} : 0u);
+                facts |= kLineFeedFact | (afterSpace ? unsigned{kSpaceBeforeBreak} : 0u);
                 break;
             case kReturn:
-                facts |= kBreak | kNonPrintable | (afterSpace ? unsigned{kSpaceBeforeBreak} : 0u);
+                facts |= kNonPrintable | (afterSpace ? unsigned{kSpaceBeforeBreak} : 0u);
                 break;
             case kControl:
                 facts |= kNonPrintable;
@@ -169,10 +161,8 @@ bool startsLikeAnIndicator(std::string_view text) {
             case kNonAscii: {
                 const DecodedChar d = decodeUtf8(text, i);
                 if (!d.valid) return binaryStyle(n);
-                if (isBreak(d.code)) {
-                    facts |= kBreak | (isSeparator(d.code) ? unsigned{kSeparator} : 0u);
-                    if (afterSpace) facts |= kSpaceBeforeBreak;
-                }
+                if (isSeparator(d.code)) facts |= kSeparator;
+                if (isBreak(d.code) && afterSpace) facts |= kSpaceBeforeBreak;
                 if (!isPrintable(d.code)) facts |= kNonPrintable;
                 i += d.length;
                 continue;
@@ -225,32 +215,29 @@ namespace {
 // Each style is written through a pointer into room made ahead (scalarRoom): no capacity check
 // per byte.
 
-char* writeBytes(char* o, const char* bytes, std::size_t count) { return copyBytes(o, bytes, count); }
-
 char* writeHex(char* o, char32_t code, int digits) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) *o++ = kHex[(code >> shift) & 0xF];
     return o;
 }
 
+// The characters that have an escape of one letter, and their letters.
+struct LetterEscape {
+    char32_t code;
+    char letter;
+};
+constexpr LetterEscape kLetterEscapes[] = {
+    {0x00, '0'}, {0x07, 'a'}, {0x08, 'b'}, {0x09, 't'}, {0x0A, 'n'}, {0x0B, 'v'}, {0x0C, 'f'}, {0x0D, 'r'},
+    {0x1B, 'e'}, {'"', '"'}, {'\\', '\\'}, {kNextLine, 'N'}, {kLineSeparator, 'L'}, {kParagraphSeparator, 'P'},
+};
+
 char* writeEscape(char* o, char32_t c) {
     *o++ = '\\';
-    switch (c) {
-        case 0x00: *o++ = '0'; return o;
-        case 0x07: *o++ = 'a'; return o;
-        case 0x08: *o++ = 'b'; return o;
-        case 0x09: *o++ = 't'; return o;
-        case 0x0A: *o++ = 'n'; return o;
-        case 0x0B: *o++ = 'v'; return o;
-        case 0x0C: *o++ = 'f'; return o;
-        case 0x0D: *o++ = 'r'; return o;
-        case 0x1B: *o++ = 'e'; return o;
-        case '"': *o++ = '"'; return o;
-        case '\\': *o++ = '\\'; return o;
-        case kNextLine: *o++ = 'N'; return o;
-        case kLineSeparator: *o++ = 'L'; return o;
-        case kParagraphSeparator: *o++ = 'P'; return o;
-        default: break;
+    for (const auto& escape : kLetterEscapes) {
+        if (escape.code == c) {
+            *o++ = escape.letter;
+            return o;
+        }
     }
     if (c <= 0xFF) {
         *o++ = 'x';
@@ -287,12 +274,12 @@ char* writeDoubleQuoted(char* o, std::string_view text) {
                 continue;
             }
         }
-        o = writeBytes(o, text.data() + runStart, pos - runStart);
+        o = copyBytes(o, text.data() + runStart, pos - runStart);
         o = writeEscape(o, c);
         pos += length;
         runStart = pos;
     }
-    o = writeBytes(o, text.data() + runStart, n - runStart);
+    o = copyBytes(o, text.data() + runStart, n - runStart);
     *o++ = '"';
     return o;
 }
@@ -304,12 +291,12 @@ char* writeSingleQuoted(char* o, std::string_view text) {
     std::size_t runStart = 0;
     for (std::size_t pos = 0; pos < text.size(); ++pos) {
         if (text[pos] == '\'') {
-            o = writeBytes(o, text.data() + runStart, pos + 1 - runStart);
+            o = copyBytes(o, text.data() + runStart, pos + 1 - runStart);
             *o++ = '\'';
             runStart = pos + 1;
         }
     }
-    o = writeBytes(o, text.data() + runStart, text.size() - runStart);
+    o = copyBytes(o, text.data() + runStart, text.size() - runStart);
     *o++ = '\'';
     return o;
 }
@@ -349,14 +336,14 @@ char* writeLiteral(char* o, std::string_view text, unsigned blockColumn, unsigne
         if (text[pos] != '\n') continue;
         if (pos > lineStart) {
             o = writeSpaces(o, blockColumn);
-            o = writeBytes(o, text.data() + lineStart, pos - lineStart);
+            o = copyBytes(o, text.data() + lineStart, pos - lineStart);
         }
         *o++ = '\n';
         lineStart = pos + 1;
     }
     if (lineStart < n) {
         o = writeSpaces(o, blockColumn);
-        o = writeBytes(o, text.data() + lineStart, n - lineStart);
+        o = copyBytes(o, text.data() + lineStart, n - lineStart);
         *o++ = '\n';
     }
     return o;
@@ -366,7 +353,7 @@ char* writeLiteral(char* o, std::string_view text, unsigned blockColumn, unsigne
 // are encoded straight into place.
 char* writeBinaryBlock(char* o, std::string_view bytes, unsigned blockColumn) {
     static_assert(kBinaryBlockFrom % 4 == 2, "a line of the block is 17 whole groups and half of one");
-    o = writeBytes(o, "!!binary |\n", 11);
+    o = copyBytes(o, "!!binary |\n", 11);
     const std::size_t encodedLength = base64Length(bytes.size());
     // Encode whole, then cut into lines: the encoding of a line does not end on a group.
     char* encoded = o + encodedLength / kBinaryBlockFrom * (blockColumn + 1) + blockColumn + 1;
@@ -394,11 +381,10 @@ bool needsExplicitKey(std::string_view text, ScalarStyle style) {
             break;
     }
     if (text.size() > kLongKey) return true;
-    for (std::size_t pos = 0; pos < text.size(); ++pos) {
-        const auto b = static_cast<unsigned char>(text[pos]);
-        if (b == '\n' || b == '\r') return true;
-        if (b == 0xC2 && pos + 1 < text.size() && static_cast<unsigned char>(text[pos + 1]) == 0x85) return true;
-        if (separatorAt(text, pos)) return true;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const DecodedChar c = decodeUtf8(text, pos);
+        if (isBreak(c.code)) return true;
+        pos += c.length;
     }
     return false;
 }
@@ -410,7 +396,7 @@ std::size_t scalarRoom(std::string_view text, unsigned parentColumn, unsigned st
 char* writeScalar(char* out, std::string_view text, ScalarStyle style, unsigned parentColumn, unsigned step) {
     switch (style) {
         case ScalarStyle::Plain:
-            return writeBytes(out, text.data(), text.size());
+            return copyBytes(out, text.data(), text.size());
         case ScalarStyle::SingleQuoted:
             return writeSingleQuoted(out, text);
         case ScalarStyle::DoubleQuoted:
@@ -418,7 +404,7 @@ char* writeScalar(char* out, std::string_view text, ScalarStyle style, unsigned 
         case ScalarStyle::Literal:
             return writeLiteral(out, text, parentColumn + step, step);
         case ScalarStyle::BinaryInline:
-            return writeBase64(writeBytes(out, "!!binary ", 9), text);
+            return writeBase64(copyBytes(out, "!!binary ", 9), text);
         case ScalarStyle::BinaryBlock:
             return writeBinaryBlock(out, text, parentColumn + step);
     }
