@@ -97,12 +97,14 @@ protected:
     static void attach(XmlHandler& handler, XmlEventSource* source);
 };
 
+// Sees the events it overrides and lets the others pass; a plain XmlHandler sees none, for parts
+// that only have to be well-formed.
 class XmlHandler {
 public:
     virtual ~XmlHandler() = default;
-    virtual void startElement(const XmlName& name, const XmlAttributes& attributes) = 0;
-    virtual void endElement(const XmlName& name) = 0;
-    virtual void characters(std::string_view text) = 0;
+    virtual void startElement(const XmlName&, const XmlAttributes&) {}
+    virtual void endElement(const XmlName&) {}
+    virtual void characters(std::string_view) {}
 
 protected:
     // Ends the parse with this error text.
