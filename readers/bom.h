@@ -19,10 +19,9 @@ namespace wirebrief {
 
 // Reads the BOM workbook at `path`, its sheet as `reading` says (by default in place on the calling
 // thread).
-Result<PartTable> parseBOM(const std::string& path, const xlsx::SheetReading& reading = xlsx::SheetReading::inPlace());
+Result<PartTable> parseBOM(const std::string& path, const xlsx::SheetReading& reading = {});
 
 // The same for a workbook's bytes in memory; parseBOM is this after reading the file.
-Result<PartTable> parseBOMBytes(std::string_view bytes,
-                                const xlsx::SheetReading& reading = xlsx::SheetReading::inPlace());
+Result<PartTable> parseBOMBytes(std::string_view bytes, const xlsx::SheetReading& reading = {});
 
 }  // namespace wirebrief

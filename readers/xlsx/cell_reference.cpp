@@ -1,6 +1,18 @@
 #include "readers/xlsx/cell_reference.h"
 
+#include <algorithm>
+
 namespace wirebrief::xlsx {
+
+std::optional<std::uint64_t> rowNumber(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    std::uint64_t number = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        number = std::min<std::uint64_t>(number * 10 + static_cast<std::uint64_t>(c - '0'), kMaxRows + 1);
+    }
+    return number;
+}
 
 ReferenceCheck parseCellReference(std::string_view text, std::uint32_t& column, std::uint32_t& row) {
     std::size_t at = 0;
@@ -13,17 +25,11 @@ ReferenceCheck parseCellReference(std::string_view text, std::uint32_t& column, 
         if (col > kMaxColumns) col = kMaxColumns + 1;  // keep counting without overflow
         ++at;
     }
-    if (at == 0 || at == text.size()) return ReferenceCheck::Malformed;
-    std::uint64_t number = 0;
-    for (std::size_t i = at; i < text.size(); ++i) {
-        char c = text[i];
-        if (c < '0' || c > '9') return ReferenceCheck::Malformed;
-        number = number * 10 + static_cast<std::uint64_t>(c - '0');
-        if (number > kMaxRows) number = kMaxRows + 1;
-    }
-    if (col > kMaxColumns || number == 0 || number > kMaxRows) return ReferenceCheck::OutOfRange;
+    const std::optional<std::uint64_t> number = at == 0 ? std::nullopt : rowNumber(text.substr(at));
+    if (!number) return ReferenceCheck::Malformed;
+    if (col > kMaxColumns || *number == 0 || *number > kMaxRows) return ReferenceCheck::OutOfRange;
     column = static_cast<std::uint32_t>(col);
-    row = static_cast<std::uint32_t>(number);
+    row = static_cast<std::uint32_t>(*number);
     return ReferenceCheck::Valid;
 }
 

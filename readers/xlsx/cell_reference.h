@@ -2,6 +2,7 @@
 // Cell references of the A1 style: column letters, then row digits.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,10 @@ enum class ReferenceCheck {
     Malformed,     // not letters followed by digits
     OutOfRange,    // beyond column XFD or row 1048576, or row 0
 };
+
+// A row number as written: digits only, saturated above the last row; nothing for anything else
+// (the empty text among it).
+std::optional<std::uint64_t> rowNumber(std::string_view text);
 
 // Reads "B12" as column 2 and row 12 (both counted from 1). Letters may be of either case.
 ReferenceCheck parseCellReference(std::string_view text, std::uint32_t& column, std::uint32_t& row);

@@ -1,6 +1,6 @@
 #include "readers/xlsx/cell_text.h"
 
-#include <cstdint>
+#include <charconv>
 #include <optional>
 
 #include "readers/text_ops.h"
@@ -22,14 +22,10 @@ std::optional<std::size_t> sharedIndex(std::string_view value) {
     if (at < value.size() && (value[at] == '-' || value[at] == '+')) negative = value[at++] == '-';
     if (at == value.size()) return 0;
     std::size_t index = 0;
-    bool overflow = false;
-    for (std::size_t i = at; i < value.size(); ++i) {
-        char c = value[i];
-        if (c < '0' || c > '9') return 0;
-        if (index > (SIZE_MAX - 9) / 10) overflow = true;
-        if (!overflow) index = index * 10 + static_cast<std::size_t>(c - '0');
-    }
-    if (overflow || (negative && index != 0)) return std::nullopt;
+    // For an unsigned type from_chars takes digits only, and on overflow still ends past them.
+    auto [end, error] = std::from_chars(value.data() + at, value.data() + value.size(), index);
+    if (end != value.data() + value.size()) return 0;
+    if (error != std::errc() || (negative && index != 0)) return std::nullopt;
     return index;
 }
 

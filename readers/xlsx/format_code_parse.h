@@ -1,6 +1,7 @@
 #pragma once
 // A number format code taken apart: its sections, each a list of tokens with the counts that the
-// renderers need. Parsing never fails; whatever has no meaning in its place is literal text.
+// renderers need, and the renderers (format_number.cpp, format_date.cpp). Parsing never fails;
+// whatever has no meaning in its place is literal text.
 
 #include <cstdint>
 #include <string>
@@ -89,5 +90,15 @@ struct FormatCode {
 };
 
 FormatCode parseFormatCode(std::string_view code);
+
+// Appends `magnitude` (not negative) rendered through a Number, Fraction or Scientific section.
+// With `minus`, a "-" leads the text unless the value shows as zero.
+void renderNumberSection(const Section& section, double magnitude, bool minus, std::string& out);
+
+// Appends `serial` rendered through a Date section, in the 1900 date system (with its day
+// 1900-02-29) or the 1904 one. A serial outside the calendar (negative, or past 9999-12-31)
+// gives what a spreadsheet shows for a date it cannot draw: "########", as wide as a cell of
+// the default column width.
+void renderDateSection(const Section& section, double serial, bool date1904, std::string& out);
 
 }  // namespace wirebrief::xlsx::numfmt

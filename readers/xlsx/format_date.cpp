@@ -1,4 +1,4 @@
-#include "readers/xlsx/format_date.h"
+#include "readers/xlsx/format_code_parse.h"
 
 #include <charconv>
 #include <cmath>

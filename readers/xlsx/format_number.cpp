@@ -1,4 +1,4 @@
-#include "readers/xlsx/format_number.h"
+#include "readers/xlsx/format_code_parse.h"
 
 #include <algorithm>
 #include <cmath>

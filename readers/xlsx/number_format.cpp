@@ -15,8 +15,6 @@
 #include "readers/text_ops.h"
 #include "readers/xlsx/decimal_digits.h"
 #include "readers/xlsx/format_code_parse.h"
-#include "readers/xlsx/format_date.h"
-#include "readers/xlsx/format_number.h"
 
 namespace wirebrief::xlsx {
 

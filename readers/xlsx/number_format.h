@@ -6,8 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "readers/xlsx/number_text.h"
-
 namespace wirebrief::xlsx {
 
 // The built-in format code of a number format ID, or nothing (also for the language-dependent

@@ -2,19 +2,25 @@
 
 #include <cstring>
 
+#include "readers/xlsx/xml_stream.h"
+
 namespace wirebrief::xlsx {
 
 PartChunks::PartChunks(ZipEntryReader& input, std::size_t chunkBytes, bool ahead)
     : input_(input), chunkBytes_(chunkBytes), ahead_(ahead) {}
 
-Result<XmlHead> PartChunks::readHead(char* buffer) {
-    Result<XmlHead> head = readXmlHead(input_, buffer);
-    if (!head) {
-        last_ = fail(head.error());
-    } else if (head->atEnd) {
-        last_ = std::size_t{0};
+Result<std::size_t> PartChunks::readHead(char* buffer) {
+    std::size_t size = 0;
+    while (size < kXmlSniffBytes) {
+        Result<std::size_t> got = input_.read(buffer + size, chunkBytes_ - size);
+        if (!got || got.value() == 0) {
+            last_ = got;
+            if (!got) return fail(got.error());
+            break;
+        }
+        size += got.value();
     }
-    return head;
+    return size;
 }
 
 Result<std::size_t> PartChunks::read(char* buffer) {

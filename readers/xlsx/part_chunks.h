@@ -14,7 +14,6 @@
 
 #include "base/hand_over.h"
 #include "base/result.h"
-#include "readers/xlsx/xml_stream.h"
 #include "readers/xlsx/zip_package.h"
 
 namespace wirebrief::xlsx {
@@ -25,8 +24,10 @@ public:
     // of `chunkBytes`; `ahead`: inflated ahead beside the reader where that may run.
     PartChunks(ZipEntryReader& input, std::size_t chunkBytes, bool ahead);
 
-    // The first read, into room for chunkBytes: as readXmlHead gives it.
-    Result<XmlHead> readHead(char* buffer);
+    // The first read, into room for chunkBytes: reads until kXmlSniffBytes (xml_stream.h) are in (the
+    // declaration surely among them) or the part ends, and gives how many bytes came (finished()
+    // says whether that was the end); or the archive's error.
+    Result<std::size_t> readHead(char* buffer);
     // The next chunk into `buffer` (room for chunkBytes): as input.read(buffer, chunkBytes) would
     // give it, its error included. After the end or an error, the same answer again.
     Result<std::size_t> read(char* buffer);

@@ -28,7 +28,6 @@ public:
     }
 
     void endElement(const XmlName&) override { --depth_; }
-    void characters(std::string_view) override {}
 
 private:
     std::vector<Relationship>& out_;

@@ -30,17 +30,6 @@ enum class Interest {
     Text,      // its text, for a selected column
 };
 
-// A row number: digits only, saturated above the last row; nothing for anything else.
-std::optional<std::uint64_t> rowNumber(std::string_view text) {
-    if (text.empty()) return std::nullopt;
-    std::uint64_t number = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        number = std::min<std::uint64_t>(number * 10 + static_cast<std::uint64_t>(c - '0'), kMaxRows + 1);
-    }
-    return number;
-}
-
 // What a stretch's rows hand the sink, recorded on the second thread (xml_stretches.h).
 class RowRecording : public RowSink {
 public:

@@ -8,6 +8,7 @@
 
 namespace wirebrief::xlsx {
 
+// A SheetReading of default fields reads everything on the calling thread.
 struct SheetReading {
     // The parts' data is inflated a few chunks ahead beside the reading (part_chunks.h) and, once
     // the sink's selection is settled, the sheet's rows are read in stretches, some of them beside
@@ -19,8 +20,6 @@ struct SheetReading {
     bool waitForStretches = false;
     std::size_t* handedOn = nullptr;
 
-    // Everything on the calling thread.
-    static SheetReading inPlace() { return {}; }
     // Both ways beside: what a run with two processors takes.
     static SheetReading beside() { return {.ahead = true}; }
 };

@@ -45,8 +45,6 @@ public:
 
     void endElement(const XmlName&) override { --depth_; }
 
-    void characters(std::string_view) override {}
-
     CellStyles finish() {
         CellStyles styles;
         std::unordered_map<std::int64_t, std::int32_t> codeIndex;

@@ -29,14 +29,6 @@ const ZipEntry* findPart(const ZipPackage& package, std::string_view name,
     return entry;
 }
 
-// For parts that only have to be well-formed.
-class IgnoringHandler : public XmlHandler {
-public:
-    void startElement(const XmlName&, const XmlAttributes&) override {}
-    void endElement(const XmlName&) override {}
-    void characters(std::string_view) override {}
-};
-
 }  // namespace
 
 Workbook::~Workbook() = default;
@@ -114,8 +106,8 @@ Result<std::vector<Relationship>> Workbook::readRelationshipPart(std::string_vie
 Status Workbook::checkWellFormed(std::string_view name, CheckedEntries& checked) {
     const ZipEntry* entry = findPart(*package_, name, checked);
     if (entry == nullptr) return success();
-    IgnoringHandler handler;
-    return parseXmlPart(*package_, *entry, handler);
+    XmlHandler wellFormedOnly;
+    return parseXmlPart(*package_, *entry, wellFormedOnly);
 }
 
 Status Workbook::loadStyles(CheckedEntries& checked) {

@@ -41,8 +41,6 @@ public:
 
     void endElement(const XmlName&) override { --depth_; }
 
-    void characters(std::string_view) override {}
-
 private:
     WorkbookPart& out_;
     MemoryBudget& budget_;

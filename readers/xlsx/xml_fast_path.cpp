@@ -76,11 +76,11 @@ Status FastPartReader::run(ZipPackage& package, const ZipEntry& entry) {
     buffer_.resize(kXmlChunkBytes);
     auto head = chunks.readHead(buffer_.data());
     if (!head) return fail(head.error());
-    if (head->size == 0) return success();  // an empty part
-    auto encoding = sniffXmlEncoding(std::string_view(buffer_.data(), head->size));
+    if (head.value() == 0) return success();  // an empty part
+    auto encoding = sniffXmlEncoding(std::string_view(buffer_.data(), head.value()));
     if (!encoding || encoding->name != "UTF-8") return giveUp("not UTF-8");
     start_ = encoding->bomLength;
-    have_ = head->size;
+    have_ = head.value();
     tokenize(chunks);
     std::optional<XmlStretchReader> inStretches;
     for (;;) {

@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "readers/xlsx/part_chunks.h"
 #include "readers/xlsx/xml_encoding.h"
 
 namespace wirebrief::xlsx {
@@ -246,32 +247,17 @@ bool XmlPartParser::feed(const char* data, std::size_t size, bool final) {
     return true;
 }
 
-Result<XmlHead> readXmlHead(ZipEntryReader& reader, char* buffer) {
-    XmlHead head;
-    while (head.size < kXmlSniffBytes) {
-        auto got = reader.read(buffer + head.size, kXmlChunkBytes - head.size);
-        if (!got) return fail(got.error());
-        if (got.value() == 0) {
-            head.atEnd = true;
-            break;
-        }
-        head.size += got.value();
-    }
-    return head;
-}
-
 Status XmlPartParser::run(ZipPackage& package, const ZipEntry& entry) {
     if (parser_ == nullptr) return fail(kOutOfMemory);
     auto opened = package.openEntry(entry);
     if (!opened) return fail(opened.error());
-    ZipEntryReader& reader = *opened.value();
+    PartChunks chunks(*opened.value(), kXmlChunkBytes, false);
 
     std::vector<char> chunk(kXmlChunkBytes);
     // The first bytes decide the encoding.
-    auto head = readXmlHead(reader, chunk.data());
+    auto head = chunks.readHead(chunk.data());
     if (!head) return fail(head.error());
-    std::size_t have = head->size;
-    bool atEnd = head->atEnd;
+    std::size_t have = head.value();
     if (have == 0) return success();  // an empty part
 
     auto encoding = sniffXmlEncoding(std::string_view(chunk.data(), have));
@@ -285,27 +271,24 @@ Status XmlPartParser::run(ZipPackage& package, const ZipEntry& entry) {
     std::size_t skip = encoding->bomLength;
     std::string decoded;
 
-    bool parsing = true;
     for (;;) {
-        if (parsing) {
-            std::string_view input(chunk.data() + skip, have - skip);
-            skip = 0;
-            if (decoder) {
-                decoded.clear();
-                decoder->decode(input, decoded, atEnd);
-                input = decoded;
-            }
-            parsing = feed(input.data(), input.size(), atEnd);
-            if (!parsing && error_) return fail(*error_);
+        std::string_view input(chunk.data() + skip, have - skip);
+        skip = 0;
+        if (decoder) {
+            decoded.clear();
+            decoder->decode(input, decoded, chunks.finished());
+            input = decoded;
         }
-        if (atEnd) break;
-        // After a stop the rest is still inflated and thrown away, so that its data is checked.
-        auto got = reader.read(chunk.data(), chunk.size());
+        if (!feed(input.data(), input.size(), chunks.finished())) {
+            if (error_) return fail(*error_);
+            // After a stop the rest is still inflated and thrown away, so that its data is checked.
+            return chunks.drain();
+        }
+        if (chunks.finished()) return success();
+        auto got = chunks.read(chunk.data());
         if (!got) return fail(got.error());
         have = got.value();
-        atEnd = have == 0;
     }
-    return success();
 }
 
 void XmlHandler::stopWithError(std::string text) {

@@ -23,19 +23,10 @@ inline constexpr unsigned kMaxXmlDepth = 256;
 inline constexpr std::size_t kMaxMarkupBytes = 8u << 20;
 
 // How a part's data is read: at least this much before the encoding is decided, then a chunk
-// at a time. Every reader of XML parts reads in the same steps, so damage in the archive
-// surfaces at the same point whichever reads.
+// at a time. Every reader of XML parts reads in the same steps (part_chunks.h), so damage in the
+// archive surfaces at the same point whichever reads.
 inline constexpr std::size_t kXmlSniffBytes = 1024;
 inline constexpr std::size_t kXmlChunkBytes = 128 * 1024;
-
-// The first step of every reader: into a buffer of kXmlChunkBytes, reads until kXmlSniffBytes are
-// in (the declaration surely among them) or the part ends. How many bytes came, and whether that
-// was the end; or the archive's error.
-struct XmlHead {
-    std::size_t size = 0;
-    bool atEnd = false;
-};
-Result<XmlHead> readXmlHead(ZipEntryReader& reader, char* buffer);
 
 // The namespaces a reader of workbooks looks at. The Strict conformance class's names stand for
 // the Transitional ones.
@@ -97,12 +88,14 @@ protected:
     static void attach(XmlHandler& handler, XmlEventSource* source);
 };
 
+// Sees the events it overrides and lets the others pass; a plain XmlHandler sees none, for parts
+// that only have to be well-formed.
 class XmlHandler {
 public:
     virtual ~XmlHandler() = default;
-    virtual void startElement(const XmlName& name, const XmlAttributes& attributes) = 0;
-    virtual void endElement(const XmlName& name) = 0;
-    virtual void characters(std::string_view text) = 0;
+    virtual void startElement(const XmlName&, const XmlAttributes&) {}
+    virtual void endElement(const XmlName&) {}
+    virtual void characters(std::string_view) {}
 
 protected:
     // Ends the parse with this error text.

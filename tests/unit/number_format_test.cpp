@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "readers/xlsx/number_format.h"
+#include "readers/xlsx/number_text.h"
 
 namespace wirebrief::xlsx {
 namespace {

@@ -337,7 +337,7 @@ TEST(XlsxXmlStretches, ASinkThatFailsAHandedOnRowEndsTheReadingThere) {
             std::size_t handedOn = 0;
             Status status = readSheetRows(*package.value(), package.value()->entries()[0], "S", styles, texts, sink,
                                           XmlReader::FastPath,
-                                          stretching ? testing::stretchesOf(64, &handedOn) : SheetReading::inPlace());
+                                          stretching ? testing::stretchesOf(64, &handedOn) : SheetReading{});
             return std::make_tuple(sink.seen_, status ? std::string() : status.error(), handedOn);
         };
         auto [inPlace, inPlaceError, none] = read(false);
