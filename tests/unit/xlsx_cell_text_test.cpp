@@ -51,6 +51,10 @@ TEST(XlsxCellText, SharedStrings) {
         {"s", "5", nullptr, "5"},               // outside the table: the value's own text
         {"s", "-1", nullptr, "-1"},
         {"s", "99999999999999999999999", nullptr, "99999999999999999999999"},
+        {"s", "18446744073709551615", nullptr, "18446744073709551615"},
+        {"s", "99999999999999999999999x", nullptr, "zero"},  // too long, then not a number: 0
+        {"s", "+1", nullptr, "one"},
+        {"s", "-0", nullptr, "zero"},
         {"s", "", nullptr, ""},
         {"s", "", "\"x\"@", ""},                // an empty value stays empty
         {"s", "1", "\"x\"@", "xone"},           // then the text section of the format
