@@ -28,7 +28,7 @@ public:
 
     FileReplacement(FileReplacement&& other) noexcept;
     FileReplacement& operator=(FileReplacement&&) = delete;
-    ~FileReplacement();
+    ~FileReplacement() { discard(); }
 
     Status write(std::string_view content);
     Status commit();
@@ -36,6 +36,8 @@ public:
 private:
     FileReplacement(std::string path, std::string temporary, FileDescriptor file, bool writeBehind)
         : path_(std::move(path)), temporary_(std::move(temporary)), file_(std::move(file)), writeBehind_(writeBehind) {}
+    // Closes the file and removes the temporary one, if any.
+    void discard();
     Status abandon(const char* operation, int err);
 
     std::string path_;

@@ -44,25 +44,10 @@ Result<FileReplacement> FileReplacement::open(const std::string& path) {
     return FileReplacement(path, std::move(temporary), std::move(file), false);
 }
 
-FileReplacement::FileReplacement(FileReplacement&& other) noexcept
-    : path_(std::move(other.path_)),
-      temporary_(std::move(other.temporary_)),
-      file_(std::move(other.file_)),
-      writeBehind_(other.writeBehind_),
-      written_(other.written_) {
-    other.temporary_.clear();
-}
-
-FileReplacement::~FileReplacement() {
-    file_.close();
-    if (!temporary_.empty()) ::DeleteFileW(wideFromUtf8(temporary_).c_str());
-}
-
-Status FileReplacement::abandon(const char* operation, int err) {
+void FileReplacement::discard() {
     file_.close();
     if (!temporary_.empty()) ::DeleteFileW(wideFromUtf8(temporary_).c_str());
     temporary_.clear();
-    return fail(fileErrorText(operation, path_, err));
 }
 
 Status FileReplacement::write(std::string_view content) {

@@ -8,10 +8,10 @@
 //   and hands them on in order.
 //
 // A stage that loops takes a Loop and never asks how it runs: its body must only touch what the
-// range owns. The schedule (driver/) chooses the Loop. There is no pool: threads (std::jthread)
-// live for one call. One thread when the run may use one processor only (a one-core machine,
-// `taskset -c 0`): everything then runs on the calling thread, in order. A thread that cannot be
-// started leaves its share to the others.
+// range owns. The schedule (driver/) chooses the Loop. There is no pool: threads
+// (base/work_beside.h) live for one call. One thread when the run may use one processor only (a
+// one-core machine, `taskset -c 0`): everything then runs on the calling thread, in order. A
+// thread that cannot be started leaves its share to the others.
 //
 // An exception thrown by a task or a range (std::bad_alloc: memory ran out) stops the remaining
 // work and is thrown again on the calling thread once every thread has finished.

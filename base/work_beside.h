@@ -1,8 +1,8 @@
 #pragma once
 // Work beside the caller: a function that runs on a thread of its own for as long as a
-// WorkBeside lives. With base/parallel.h, the one way for code outside base/ to have work run
-// beside it. Where the run may use one processor only, or no thread can start, nothing runs
-// beside and started() says so: the caller then does the work in place.
+// WorkBeside lives; the one place that starts a thread (base/parallel.h rests on it). Where the
+// run may use one processor only, or no thread can start, nothing runs beside and started() says
+// so: the caller then does the work in place.
 
 #include <functional>
 #include <thread>
