@@ -8,9 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string_view>
-#include <vector>
 
 #include "base/block_vector.h"
 
@@ -56,7 +54,6 @@ private:
     };
     static Slot slotFor(std::string_view text, uint64_t hash, uint32_t id);
     bool holds(const Slot& slot, const Slot& wanted, std::string_view text) const;
-    uint32_t findHashed(std::string_view text, uint64_t hash) const;
     void rehash(std::size_t capacity);
 
     BlockVector<std::string_view> texts_;
