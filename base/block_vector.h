@@ -76,7 +76,6 @@ struct BlockAllocator {
     bool operator==(const BlockAllocator<U>&) const noexcept { return true; }
 
 private:
-    // A block is at least one huge page, so that the kernel can lay all of it on huge pages.
     static std::size_t mappedSize(std::size_t bytes) { return blockSize(bytes < kHugePageBytes ? kHugePageBytes : bytes); }
 };
 

@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <cstdio>
-
 #include "base/file_error.h"
 #include "base/windows_error.h"
 #include "base/windows_text.h"
@@ -11,16 +9,6 @@
 namespace wirebrief {
 
 namespace {
-
-// A temporary name in the target's directory that no other process is likely to pick.
-std::string temporaryName(const std::string& path, unsigned attempt) {
-    const std::size_t slash = path.find_last_of("/\\");
-    const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    char suffix[48];
-    std::snprintf(suffix, sizeof suffix, ".tmp.%lu.%u", static_cast<unsigned long>(::GetCurrentProcessId()), attempt);
-    return dir + "." + base + suffix;
-}
 
 bool isDirectory(const std::wstring& path) {
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
@@ -34,7 +22,7 @@ Result<FileReplacement> FileReplacement::open(const std::string& path) {
     FileDescriptor file;
     DWORD err = ERROR_SUCCESS;
     for (unsigned attempt = 0; attempt < 100 && !file.valid(); ++attempt) {
-        temporary = temporaryName(path, attempt);
+        temporary = temporaryName(path, ::GetCurrentProcessId(), attempt);
         file = FileDescriptor(reinterpret_cast<NativeFile>(::CreateFileW(wideFromUtf8(temporary).c_str(), GENERIC_WRITE, 0,
                                                                          nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr)));
         if (!file.valid()) err = ::GetLastError();

@@ -20,8 +20,6 @@ class TextIndex {
 public:
     static constexpr uint32_t kNone = 0xFFFFFFFFu;
 
-    TextIndex() = default;
-
     // Makes room for `count` texts without growing.
     void reserve(std::size_t count);
 
@@ -40,7 +38,6 @@ public:
     void prefetch(std::string_view text) const;
 
     std::string_view text(uint32_t id) const { return texts_[id]; }
-    std::size_t size() const { return texts_.size(); }
     const BlockVector<std::string_view>& texts() const { return texts_; }
 
 private:

@@ -17,15 +17,14 @@ public:
     // Starts `work` on a thread of its own, when possible() and a thread starts. `work` must not
     // throw (an exception ends the program): it hands what it meets to its owner instead.
     explicit WorkBeside(std::function<void()> work);
-    // Waits until `work` has returned: its owner makes it return first (a flag it watches).
-    ~WorkBeside();
     WorkBeside(const WorkBeside&) = delete;
     WorkBeside& operator=(const WorkBeside&) = delete;
 
     bool started() const { return thread_.joinable(); }
 
 private:
-    std::thread thread_;
+    // Joined as the WorkBeside goes: its owner makes `work` return first (a flag it watches).
+    std::jthread thread_;
 };
 
 }  // namespace wirebrief
