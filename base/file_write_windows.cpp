@@ -8,15 +8,6 @@
 
 namespace wirebrief {
 
-namespace {
-
-bool isDirectory(const std::wstring& path) {
-    const DWORD attributes = ::GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-}  // namespace
-
 Result<FileReplacement> FileReplacement::open(const std::string& path) {
     std::string temporary;
     FileDescriptor file;
