@@ -106,7 +106,10 @@ void Loop::forEachIndex(std::size_t count, const std::function<void(std::size_t)
 }
 
 Status Loop::forEachInOrder(std::size_t count, const Render& render, const Put& put) const {
-    std::vector<TextBuffer> buffers(std::min<std::size_t>(threads_, count));  // one a thread
+    struct alignas(64) Buffer {
+        TextBuffer text;  // a thread's, on cache lines of its own: it changes with every append
+    };
+    std::vector<Buffer> buffers(std::min<std::size_t>(threads_, count));
     std::mutex mutex;
     std::condition_variable turn;
     std::size_t written = 0;           // pieces passed on so far
@@ -116,7 +119,7 @@ Status Loop::forEachInOrder(std::size_t count, const Render& render, const Put& 
     pullEach(threads_, count, [&](std::size_t i, unsigned thread) {
         if (stopped) return;
         try {
-            TextBuffer& buffer = buffers[thread];
+            TextBuffer& buffer = buffers[thread].text;
             buffer.clear();
             render(i, buffer);
             std::unique_lock lock(mutex);
