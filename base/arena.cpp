@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 namespace wirebrief {
 
 char* Arena::allocateBytes(std::size_t bytes) {
     if (next_ == nullptr || static_cast<std::size_t>(end_ - next_) < bytes) {
-        if (bytes > static_cast<std::size_t>(-1) / 2) throw std::bad_alloc();
         const std::size_t grown = std::clamp(reserved_, kFirstBlock, kLargestBlock);
         blocks_.reserve(blocks_.size() + 1);
         MemoryBlock& block = blocks_.emplace_back(std::max(grown, bytes));

@@ -8,8 +8,8 @@
 // Blocks grow with what the arena holds, up to kLargestBlock, so that what it reserves and does
 // not use stays bounded (under strict overcommit reserved memory counts as used).
 //
-// Not thread-safe: one arena per thread of work. Allocation failure throws std::bad_alloc, which
-// the module that runs the work turns into its "out of memory" error.
+// Not thread-safe: one arena per thread of work. Allocation failure throws std::bad_alloc
+// (base/out_of_memory.h).
 
 #include <cstddef>
 #include <string_view>

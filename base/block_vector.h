@@ -1,11 +1,9 @@
 #pragma once
 // The run's large arrays (the record the merge builds, the pin assignment, the key-order sort's
 // forms): a std::vector whose storage, once it reaches kBlockAllocationFrom bytes, is a block of
-// its own from memory_block.h — laid on huge pages where the kernel allows — instead of the
-// heap's small pages. Smaller arrays come from the heap as usual. Large blocks take a fraction of
-// the page faults of the heap's pages, at the same peak memory (bench/NOTES.md has the figures).
-// The threshold is 1 MiB: a block is at least one huge page, and a smaller array would take a
-// whole 2 MiB page of memory.
+// its own from memory_block.h, at the same peak memory as the heap's small pages and a fraction
+// of their faults (bench/NOTES.md); smaller arrays come from the heap as usual. The threshold is
+// 1 MiB: a block is at least one huge page, and a smaller array would take a whole 2 MiB page.
 // Held equal to std::vector by every test: only where the memory comes from differs.
 
 #include <cstddef>
@@ -76,7 +74,6 @@ struct BlockAllocator {
     bool operator==(const BlockAllocator<U>&) const noexcept { return true; }
 
 private:
-    // A block is at least one huge page, so that the kernel can lay all of it on huge pages.
     static std::size_t mappedSize(std::size_t bytes) { return blockSize(bytes < kHugePageBytes ? kHugePageBytes : bytes); }
 };
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <utility>
 
 namespace wirebrief {
 
@@ -13,7 +14,7 @@ public:
     // or nothing where the system has no converter for it.
     static std::optional<CharsetConverter> open(const char* from);
     ~CharsetConverter();
-    CharsetConverter(CharsetConverter&& other) noexcept;
+    CharsetConverter(CharsetConverter&& other) noexcept : state_(std::exchange(other.state_, nullptr)) {}
     CharsetConverter& operator=(CharsetConverter&& other) = delete;
     CharsetConverter(const CharsetConverter&) = delete;
     CharsetConverter& operator=(const CharsetConverter&) = delete;

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <iconv.h>
-#include <utility>
 
 namespace wirebrief {
 
@@ -15,8 +14,6 @@ std::optional<CharsetConverter> CharsetConverter::open(const char* from) {
 CharsetConverter::~CharsetConverter() {
     if (state_ != nullptr) ::iconv_close(static_cast<iconv_t>(state_));
 }
-
-CharsetConverter::CharsetConverter(CharsetConverter&& other) noexcept : state_(std::exchange(other.state_, nullptr)) {}
 
 CharsetConverter::Stop CharsetConverter::convert(const char*& in, std::size_t& inLeft, char*& out, std::size_t& outLeft) {
     char* input = const_cast<char*>(in);

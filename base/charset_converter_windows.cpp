@@ -3,8 +3,10 @@
 #include <windows.h>
 
 #include <cstring>
+#include <string>
 #include <string_view>
-#include <utility>
+
+#include "base/utf8.h"
 
 namespace wirebrief {
 namespace {
@@ -80,32 +82,17 @@ int decodeCharacter(const Encoding& encoding, const unsigned char* in, std::size
                                  static_cast<int>(length), units, 4);
 }
 
-// The UTF-8 of one or two UTF-16 units; its length.
-std::size_t encodeUtf8(const wchar_t* units, int count, char* out) {
-    std::size_t length = 0;
+// The UTF-8 of a character's UTF-16 units, a surrogate pair taken as one code point.
+std::string utf8Of(const wchar_t* units, int count) {
+    std::string utf8;
     for (int i = 0; i < count; ++i) {
-        unsigned long code = static_cast<unsigned long>(units[i]);
+        auto code = static_cast<char32_t>(units[i]);
         if (code >= 0xD800 && code <= 0xDBFF && i + 1 < count) {
-            code = 0x10000 + ((code - 0xD800) << 10) + (static_cast<unsigned long>(units[i + 1]) - 0xDC00);
-            ++i;
+            code = 0x10000 + ((code - 0xD800) << 10) + (static_cast<char32_t>(units[++i]) - 0xDC00);
         }
-        if (code < 0x80) {
-            out[length++] = static_cast<char>(code);
-        } else if (code < 0x800) {
-            out[length++] = static_cast<char>(0xC0 | code >> 6);
-            out[length++] = static_cast<char>(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            out[length++] = static_cast<char>(0xE0 | code >> 12);
-            out[length++] = static_cast<char>(0x80 | (code >> 6 & 0x3F));
-            out[length++] = static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            out[length++] = static_cast<char>(0xF0 | code >> 18);
-            out[length++] = static_cast<char>(0x80 | (code >> 12 & 0x3F));
-            out[length++] = static_cast<char>(0x80 | (code >> 6 & 0x3F));
-            out[length++] = static_cast<char>(0x80 | (code & 0x3F));
-        }
+        appendUtf8(utf8, code);
     }
-    return length;
+    return utf8;
 }
 
 }  // namespace
@@ -124,8 +111,6 @@ std::optional<CharsetConverter> CharsetConverter::open(const char* from) {
 
 CharsetConverter::~CharsetConverter() = default;
 
-CharsetConverter::CharsetConverter(CharsetConverter&& other) noexcept : state_(std::exchange(other.state_, nullptr)) {}
-
 CharsetConverter::Stop CharsetConverter::convert(const char*& in, std::size_t& inLeft, char*& out, std::size_t& outLeft) {
     const Encoding& encoding = *static_cast<const Encoding*>(state_);
     while (inLeft > 0) {
@@ -135,12 +120,11 @@ CharsetConverter::Stop CharsetConverter::convert(const char*& in, std::size_t& i
         wchar_t units[4];
         const int count = decodeCharacter(encoding, bytes, length, units);
         if (count <= 0) return Stop::kInvalid;
-        char utf8[16];
-        const std::size_t size = encodeUtf8(units, count, utf8);
-        if (size > outLeft) return Stop::kOutputFull;
-        std::memcpy(out, utf8, size);
-        out += size;
-        outLeft -= size;
+        const std::string utf8 = utf8Of(units, count);
+        if (utf8.size() > outLeft) return Stop::kOutputFull;
+        std::memcpy(out, utf8.data(), utf8.size());
+        out += utf8.size();
+        outLeft -= utf8.size();
         in += length;
         inLeft -= length;
     }

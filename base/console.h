@@ -17,6 +17,5 @@ void writeErr(std::string_view text);
 // added unless the message ends with one. The message is given in pieces, written one after
 // another; the line allocates nothing, so it can report that memory ran out.
 void logLine(std::initializer_list<std::string_view> message);
-inline void logLine(std::string_view message) { logLine({message}); }
 
 }  // namespace wirebrief

@@ -1,6 +1,5 @@
 #include "base/file_read.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>

@@ -20,8 +20,7 @@ Result<FileContent> readWholeFile(const std::string& path) {
     if (!file.valid()) {
         const DWORD err = ::GetLastError();
         // A directory opens on POSIX and fails on its first read: the same words here.
-        const DWORD attributes = ::GetFileAttributesW(wide.c_str());
-        if (err == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        if (err == ERROR_ACCESS_DENIED && isDirectory(wide)) {
             return fail(fileErrorText("read", path, kErrorIsADirectory));
         }
         return fail(fileErrorText("open", path, static_cast<int>(err)));

@@ -28,7 +28,7 @@ public:
 
     FileReplacement(FileReplacement&& other) noexcept;
     FileReplacement& operator=(FileReplacement&&) = delete;
-    ~FileReplacement();
+    ~FileReplacement() { discard(); }
 
     Status write(std::string_view content);
     Status commit();
@@ -36,6 +36,10 @@ public:
 private:
     FileReplacement(std::string path, std::string temporary, FileDescriptor file, bool writeBehind)
         : path_(std::move(path)), temporary_(std::move(temporary)), file_(std::move(file)), writeBehind_(writeBehind) {}
+    // A temporary name in the target's directory that no other process is likely to pick.
+    static std::string temporaryName(const std::string& path, unsigned long process, unsigned attempt);
+    // Closes the file and removes the temporary one, if any.
+    void discard();
     Status abandon(const char* operation, int err);
 
     std::string path_;

@@ -10,20 +10,6 @@
 
 namespace wirebrief {
 
-namespace {
-
-// A temporary name in the target's directory that no other process is likely to pick.
-std::string temporaryName(const std::string& path, unsigned attempt) {
-    const std::size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    char suffix[48];
-    std::snprintf(suffix, sizeof suffix, ".tmp.%ld.%u", static_cast<long>(::getpid()), attempt);
-    return dir + "." + base + suffix;
-}
-
-}  // namespace
-
 Result<FileReplacement> FileReplacement::open(const std::string& path) {
     struct stat existing {};
     const bool keepMode = ::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
@@ -31,7 +17,7 @@ Result<FileReplacement> FileReplacement::open(const std::string& path) {
     std::string temporary;
     FileDescriptor file;
     for (unsigned attempt = 0; attempt < 100 && !file.valid(); ++attempt) {
-        temporary = temporaryName(path, attempt);
+        temporary = temporaryName(path, static_cast<unsigned long>(::getpid()), attempt);
         file = FileDescriptor(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
         if (!file.valid() && errno != EEXIST) break;
     }
@@ -43,25 +29,10 @@ Result<FileReplacement> FileReplacement::open(const std::string& path) {
     return replacement;
 }
 
-FileReplacement::FileReplacement(FileReplacement&& other) noexcept
-    : path_(std::move(other.path_)),
-      temporary_(std::move(other.temporary_)),
-      file_(std::move(other.file_)),
-      writeBehind_(other.writeBehind_),
-      written_(other.written_) {
-    other.temporary_.clear();
-}
-
-FileReplacement::~FileReplacement() {
-    file_.close();
-    if (!temporary_.empty()) ::unlink(temporary_.c_str());
-}
-
-Status FileReplacement::abandon(const char* operation, int err) {
+void FileReplacement::discard() {
     file_.close();
     if (!temporary_.empty()) ::unlink(temporary_.c_str());
     temporary_.clear();
-    return fail(fileErrorText(operation, path_, err));
 }
 
 Status FileReplacement::write(std::string_view content) {

@@ -2,39 +2,18 @@
 
 #include <windows.h>
 
-#include <cstdio>
-
 #include "base/file_error.h"
 #include "base/windows_error.h"
 #include "base/windows_text.h"
 
 namespace wirebrief {
 
-namespace {
-
-// A temporary name in the target's directory that no other process is likely to pick.
-std::string temporaryName(const std::string& path, unsigned attempt) {
-    const std::size_t slash = path.find_last_of("/\\");
-    const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    char suffix[48];
-    std::snprintf(suffix, sizeof suffix, ".tmp.%lu.%u", static_cast<unsigned long>(::GetCurrentProcessId()), attempt);
-    return dir + "." + base + suffix;
-}
-
-bool isDirectory(const std::wstring& path) {
-    const DWORD attributes = ::GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-}  // namespace
-
 Result<FileReplacement> FileReplacement::open(const std::string& path) {
     std::string temporary;
     FileDescriptor file;
     DWORD err = ERROR_SUCCESS;
     for (unsigned attempt = 0; attempt < 100 && !file.valid(); ++attempt) {
-        temporary = temporaryName(path, attempt);
+        temporary = temporaryName(path, ::GetCurrentProcessId(), attempt);
         file = FileDescriptor(reinterpret_cast<NativeFile>(::CreateFileW(wideFromUtf8(temporary).c_str(), GENERIC_WRITE, 0,
                                                                          nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr)));
         if (!file.valid()) err = ::GetLastError();
@@ -44,25 +23,10 @@ Result<FileReplacement> FileReplacement::open(const std::string& path) {
     return FileReplacement(path, std::move(temporary), std::move(file), false);
 }
 
-FileReplacement::FileReplacement(FileReplacement&& other) noexcept
-    : path_(std::move(other.path_)),
-      temporary_(std::move(other.temporary_)),
-      file_(std::move(other.file_)),
-      writeBehind_(other.writeBehind_),
-      written_(other.written_) {
-    other.temporary_.clear();
-}
-
-FileReplacement::~FileReplacement() {
-    file_.close();
-    if (!temporary_.empty()) ::DeleteFileW(wideFromUtf8(temporary_).c_str());
-}
-
-Status FileReplacement::abandon(const char* operation, int err) {
+void FileReplacement::discard() {
     file_.close();
     if (!temporary_.empty()) ::DeleteFileW(wideFromUtf8(temporary_).c_str());
     temporary_.clear();
-    return fail(fileErrorText(operation, path_, err));
 }
 
 Status FileReplacement::write(std::string_view content) {

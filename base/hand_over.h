@@ -30,11 +30,10 @@ public:
         if (depth >= 1 && WorkBeside::possible()) {
             try {
                 ring_.assign(depth, Slot{blank, nullptr});
-                beside_.emplace([this] { fill(); });
+                if (beside_.emplace([this] { fill(); }).started()) return;
             } catch (const std::bad_alloc&) {
-                beside_.reset();
+                // No room for the ring: in place.
             }
-            if (beside_ && beside_->started()) return;
             beside_.reset();
         }
         ring_.assign(1, Slot{blank, nullptr});  // in place
@@ -46,13 +45,9 @@ public:
             stopping_ = true;
         }
         changed_.notify_all();
-        beside_.reset();
     }
     HandOver(const HandOver&) = delete;
     HandOver& operator=(const HandOver&) = delete;
-
-    // Whether a producer runs beside.
-    bool beside() const { return beside_.has_value(); }
 
     // The next piece, in order; it stays the consumer's until the next call. Not to be called
     // again once the producer said none follows.

@@ -30,12 +30,7 @@ std::size_t blockSize(std::size_t size) {
 char* mapBlock(std::size_t& size) {
     if (size > static_cast<std::size_t>(-1) / 2) throw std::bad_alloc();
     size = blockSize(size);
-    if (size < kHugePageBytes) {
-        char* data = commit(nullptr, size);
-        if (data == nullptr) throw std::bad_alloc();
-        return data;
-    }
-    for (int attempt = 0; attempt < 8; ++attempt) {
+    for (int attempt = 0; size >= kHugePageBytes && attempt < 8; ++attempt) {
         void* range = ::VirtualAlloc(nullptr, size + kHugePageBytes, MEM_RESERVE, PAGE_NOACCESS);
         if (range == nullptr) throw std::bad_alloc();
         const auto address = reinterpret_cast<std::uintptr_t>(range);

@@ -4,50 +4,65 @@
 #include <atomic>
 #include <condition_variable>
 #include <exception>
+#include <list>
 #include <mutex>
+#include <new>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "base/processors.h"
+#include "base/work_beside.h"
 
 namespace wirebrief {
 namespace {
 
 constexpr unsigned kMostThreads = 64;
 
-// Starts `extra` threads running `work`, runs `work` on this thread too, and joins them.
-void runOnThreads(unsigned extra, const std::function<void()>& work) {
-    std::vector<std::jthread> threads;
-    try {
-        threads.reserve(extra);
-        for (unsigned i = 0; i < extra; ++i) threads.emplace_back(work);
-    } catch (const std::system_error&) {
-        // Fewer threads: the ones running take the whole share.
-    } catch (const std::bad_alloc&) {
-    }
-    work();
+// How many ranges a loop on several threads is cut into, per thread: a range's cost varies
+// with its items, and many small ranges let the threads end at about the same time.
+constexpr std::size_t kRangesPerThread = 16;
+
+// Calls work(i, thread) for i from 0 to count - 1, each once, on up to `threads` threads: the
+// calling one (thread 0) and those that start beside it (1, 2, ...); a thread that cannot start
+// leaves its share to the others. The first exception stops the remaining work and is thrown
+// again once every thread has returned.
+void pullEach(unsigned threads, std::size_t count, const std::function<void(std::size_t, unsigned)>& work) {
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    std::exception_ptr failure;  // written only by the thread that set `failed`
+    auto pull = [&](unsigned thread) {
+        for (std::size_t i = next++; i < count && !failed.load(std::memory_order_relaxed); i = next++) {
+            try {
+                work(i, thread);
+            } catch (...) {
+                if (!failed.exchange(true)) failure = std::current_exception();
+            }
+        }
+    };
+    {
+        std::list<WorkBeside> beside;
+        try {
+            for (unsigned thread = 1; thread < std::min<std::size_t>(threads, count); ++thread) {
+                if (!beside.emplace_back([&pull, thread] { pull(thread); }).started()) break;
+            }
+        } catch (const std::bad_alloc&) {
+            // Fewer threads: the ones running take the whole share.
+        }
+        pull(0);
+    }  // every thread beside has returned
+    if (failure) std::rethrow_exception(failure);
 }
 
-// The first exception of any thread, kept to be thrown again on the calling thread.
-class FirstFailure {
-public:
-    void keep(std::exception_ptr failure) {
-        std::lock_guard lock(mutex_);
-        if (!failure_) failure_ = std::move(failure);
-        failed_ = true;
+// Cuts [0, count) into about `ranges` ranges of equal weight (cutByWeight); one range for one.
+std::vector<std::size_t> cutInto(std::size_t count, const Loop::WeightOf& weightOf, std::size_t ranges) {
+    if (ranges <= 1) return {0, count};
+    std::size_t total = count;
+    if (weightOf) {
+        total = 0;
+        for (std::size_t i = 0; i < count; ++i) total += weightOf(i);
     }
-    bool failed() const { return failed_.load(std::memory_order_relaxed); }
-    void rethrow() {
-        if (failure_) std::rethrow_exception(failure_);
-    }
-
-private:
-    std::mutex mutex_;
-    std::atomic<bool> failed_{false};
-    std::exception_ptr failure_;
-};
+    return cutByWeight(count, weightOf, (total + ranges - 1) / ranges);
+}
 
 }  // namespace
 
@@ -56,34 +71,8 @@ unsigned threadCount() {
     return count;
 }
 
-namespace {
-
-// Calls work(i) for i from 0 to count - 1 on up to `threads` threads, each i once.
-void pullEach(unsigned threads, std::size_t count, const std::function<void(std::size_t)>& work) {
-    if (count == 0) return;
-    std::atomic<std::size_t> next{0};
-    FirstFailure failure;
-    auto pull = [&] {
-        for (std::size_t i = next++; i < count && !failure.failed(); i = next++) {
-            try {
-                work(i);
-            } catch (...) {
-                failure.keep(std::current_exception());
-            }
-        }
-    };
-    runOnThreads(static_cast<unsigned>(std::min<std::size_t>(threads, count)) - 1, pull);
-    failure.rethrow();
-}
-
-// How many ranges a loop on several threads is cut into, per thread: a range's cost varies
-// with its items, and many small ranges let the threads end at about the same time.
-constexpr std::size_t kRangesPerThread = 16;
-
-}  // namespace
-
 void runTasks(std::span<const std::function<void()>> tasks) {
-    pullEach(threadCount(), tasks.size(), [&](std::size_t i) { tasks[i](); });
+    Loop::onEveryThread().forEachIndex(tasks.size(), [&](std::size_t i) { tasks[i](); });
 }
 
 std::vector<std::size_t> cutByWeight(std::size_t count, const std::function<std::size_t(std::size_t)>& weightOf,
@@ -102,74 +91,57 @@ std::vector<std::size_t> cutByWeight(std::size_t count, const std::function<std:
 }
 
 void Loop::forEachRange(std::size_t count, const WeightOf& weightOf, const RangeBody& body) const {
-    if (threads_ <= 1 || count <= 1) {
-        if (count > 0) body(0, count);
-        return;
-    }
-    std::size_t total = count;
-    if (weightOf) {
-        total = 0;
-        for (std::size_t i = 0; i < count; ++i) total += weightOf(i);
-    }
-    const std::size_t ranges = std::size_t{threads_} * kRangesPerThread;
-    const std::vector<std::size_t> starts = cutByWeight(count, weightOf, (total + ranges - 1) / ranges);
-    pullEach(threads_, starts.size() - 1, [&](std::size_t r) { body(starts[r], starts[r + 1]); });
+    if (count == 0) return;
+    const std::size_t ranges = threads_ == 1 ? 1 : std::size_t{threads_} * kRangesPerThread;
+    const std::vector<std::size_t> starts = cutInto(count, weightOf, ranges);
+    forEachIndex(starts.size() - 1, [&](std::size_t r) { body(starts[r], starts[r + 1]); });
 }
 
 std::vector<std::size_t> Loop::cutPerThread(std::size_t count, const WeightOf& weightOf) const {
-    if (threads_ <= 1) return {0, count};
-    std::size_t total = count;
-    if (weightOf) {
-        total = 0;
-        for (std::size_t i = 0; i < count; ++i) total += weightOf(i);
-    }
-    return cutByWeight(count, weightOf, (total + threads_ - 1) / threads_);
+    return cutInto(count, weightOf, threads_);
 }
 
 void Loop::forEachIndex(std::size_t count, const std::function<void(std::size_t)>& body) const {
-    pullEach(threads_, count, body);
+    pullEach(threads_, count, [&](std::size_t i, unsigned) { body(i); });
 }
 
 Status Loop::forEachInOrder(std::size_t count, const Render& render, const Put& put) const {
-    std::atomic<std::size_t> next{0};
-    FirstFailure failure;
+    struct alignas(64) Buffer {
+        TextBuffer text;  // a thread's, on cache lines of its own: it changes with every append
+    };
+    std::vector<Buffer> buffers(std::min<std::size_t>(threads_, count));
     std::mutex mutex;
     std::condition_variable turn;
-    std::size_t written = 0;  // pieces passed on so far
-    bool stopped = false;     // a put failed or a render threw
+    std::size_t written = 0;           // pieces passed on so far
+    std::atomic<bool> stopped{false};  // a put failed or something threw; set under the mutex
     std::optional<Status> putFailure;
 
-    auto work = [&] {
-        TextBuffer buffer;
-        for (std::size_t i = next++; i < count; i = next++) {
-            try {
-                buffer.clear();
-                render(i, buffer);
-            } catch (...) {
-                failure.keep(std::current_exception());
-                std::lock_guard lock(mutex);
-                stopped = true;
-                turn.notify_all();
-                return;
-            }
+    pullEach(threads_, count, [&](std::size_t i, unsigned thread) {
+        if (stopped) return;
+        try {
+            TextBuffer& buffer = buffers[thread].text;
+            buffer.clear();
+            render(i, buffer);
             std::unique_lock lock(mutex);
             turn.wait(lock, [&] { return stopped || written == i; });
             if (stopped) return;
             lock.unlock();
             Status passed = put(buffer.view());
             lock.lock();
-            if (!passed) {
+            if (passed) {
+                ++written;
+            } else {
                 putFailure = std::move(passed);
                 stopped = true;
-            } else {
-                ++written;
             }
             turn.notify_all();
-            if (stopped) return;
+        } catch (...) {
+            std::lock_guard lock(mutex);
+            stopped = true;
+            turn.notify_all();
+            throw;
         }
-    };
-    runOnThreads(static_cast<unsigned>(std::min<std::size_t>(threads_, std::max<std::size_t>(count, 1))) - 1, work);
-    failure.rethrow();
+    });
     if (putFailure) return std::move(*putFailure);
     return success();
 }

@@ -1,17 +1,16 @@
 #pragma once
-// The run's threads. Two primitives, and nothing else in the program starts a thread:
+// The run's threads. Two primitives over base/work_beside.h, as is base/hand_over.h; nothing
+// outside base/ starts a thread:
 //
 // - runTasks: independent tasks at the same time (reading beside reading);
 // - Loop: a loop over items that a stage offers as ranges ("do these items"), and that the run's
-//   schedule lets spread over every thread or keeps on the calling one. Its forEachRange cuts the
-//   items into ranges of about equal weight; its forEachInOrder lays pieces out at the same time
-//   and hands them on in order.
+//   schedule lets spread over every thread or keeps on the calling one.
 //
 // A stage that loops takes a Loop and never asks how it runs: its body must only touch what the
-// range owns. The schedule (driver/) chooses the Loop. There is no pool: threads (std::jthread)
-// live for one call. One thread when the run may use one processor only (a one-core machine,
-// `taskset -c 0`): everything then runs on the calling thread, in order. A thread that cannot be
-// started leaves its share to the others.
+// range owns. The schedule (driver/) chooses the Loop. There is no pool: threads live for one
+// call. One thread when the run may use one processor only (a one-core machine, `taskset -c 0`):
+// everything then runs on the calling thread, in order. A thread that cannot be started leaves
+// its share to the others.
 //
 // An exception thrown by a task or a range (std::bad_alloc: memory ran out) stops the remaining
 // work and is thrown again on the calling thread once every thread has finished.

@@ -6,8 +6,7 @@
 
 namespace wirebrief {
 
-// The text in double quotes, with a backslash before '"' and '\' and \xHH for control bytes,
-// so that a name from a hostile file cannot break the line of a message.
+// The text in double quotes, with a backslash before '"' and '\' and \xHH for control bytes.
 std::string quoted(std::string_view text);
 
 }  // namespace wirebrief

@@ -34,8 +34,7 @@ constexpr uint64_t kOdd2 = 0xe7037ed1a0b428dbULL;
 constexpr uint64_t kOdd3 = 0x8ebc6af09c88c6e3ULL;
 
 // From the random bits that the system hands the process.
-uint64_t readProcessSeed() { return processRandomBits() ^ kOdd3; }
-const uint64_t kProcessSeed = readProcessSeed();
+const uint64_t kProcessSeed = processRandomBits() ^ kOdd3;
 
 // Equal texts, with short ones compared a word at a time rather than through memcmp.
 bool sameText(std::string_view a, std::string_view b) {
@@ -136,18 +135,15 @@ void TextIndex::prefetch(std::string_view text) const {
     if (!slots_.empty()) __builtin_prefetch(&slots_[hashOf(text) & (slots_.size() - 1)]);
 }
 
-inline uint32_t TextIndex::findHashed(std::string_view text, uint64_t hash) const {
+uint32_t TextIndex::find(std::string_view text) const {
+    if (slots_.empty()) return kNone;
+    const uint64_t hash = hashOf(text);
     const Slot wanted = slotFor(text, hash, 0);
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t slot = hash & mask; slots_[slot].id != 0; slot = (slot + 1) & mask) {
         if (holds(slots_[slot], wanted, text)) return slots_[slot].id - 1;
     }
     return kNone;
-}
-
-uint32_t TextIndex::find(std::string_view text) const {
-    if (slots_.empty()) return kNone;
-    return findHashed(text, hashOf(text));
 }
 
 }  // namespace wirebrief

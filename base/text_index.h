@@ -8,9 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string_view>
-#include <vector>
 
 #include "base/block_vector.h"
 
@@ -21,8 +19,6 @@ uint64_t hashText(std::string_view text);
 class TextIndex {
 public:
     static constexpr uint32_t kNone = 0xFFFFFFFFu;
-
-    TextIndex() = default;
 
     // Makes room for `count` texts without growing.
     void reserve(std::size_t count);
@@ -42,7 +38,6 @@ public:
     void prefetch(std::string_view text) const;
 
     std::string_view text(uint32_t id) const { return texts_[id]; }
-    std::size_t size() const { return texts_.size(); }
     const BlockVector<std::string_view>& texts() const { return texts_; }
 
 private:
@@ -56,7 +51,6 @@ private:
     };
     static Slot slotFor(std::string_view text, uint64_t hash, uint32_t id);
     bool holds(const Slot& slot, const Slot& wanted, std::string_view text) const;
-    uint32_t findHashed(std::string_view text, uint64_t hash) const;
     void rehash(std::size_t capacity);
 
     BlockVector<std::string_view> texts_;

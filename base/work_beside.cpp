@@ -12,15 +12,11 @@ bool WorkBeside::possible() { return threadCount() >= 2; }
 WorkBeside::WorkBeside(std::function<void()> work) {
     if (!possible()) return;
     try {
-        thread_ = std::thread(std::move(work));
+        thread_ = std::jthread(std::move(work));
     } catch (const std::system_error&) {
         // No thread: nothing runs beside.
     } catch (const std::bad_alloc&) {
     }
-}
-
-WorkBeside::~WorkBeside() {
-    if (thread_.joinable()) thread_.join();
 }
 
 }  // namespace wirebrief
