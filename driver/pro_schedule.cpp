@@ -1,7 +1,7 @@
 // The schedule of a pro run (schedule.h): the workbook, the longest read, on one thread; the
-// netlist (its pre-check, pin names and nets, then the nets' order) beside it. The readers'
-// failures are reported in the order of the readers: the pre-check's, the workbook's, the pin
-// names' (the netlist's own read among them), the nets'.
+// netlist beside it (its pre-check and read, then its pin names beside its nets and their
+// order). The readers' failures are reported in the order of the readers: the pre-check's, the
+// workbook's, the pin names' (the netlist's own read among them), the nets'.
 #include <functional>
 #include <optional>
 
@@ -34,13 +34,18 @@ void readNetlist(const std::string& path, InputFiles& files, std::string_view pr
         read.pinNames.emplace(fail(content.error()));
         return;
     }
-    read.pinNames.emplace(parseProPinNames(content->text()));
-    if (!*read.pinNames) return;
-    read.nets.emplace(guardMemory([&] {
-        Result<NetTable> nets = parseProNets(content->text());
-        if (nets) read.netOrder = netsInDocumentOrder(nets.value());
-        return nets;
-    }));
+    const std::string_view text = content->text();
+    const std::function<void()> sections[] = {
+        [&] { read.pinNames.emplace(parseProPinNames(text)); },
+        [&] {
+            read.nets.emplace(guardMemory([&] {
+                Result<NetTable> nets = parseProNets(text);
+                if (nets) read.netOrder = netsInDocumentOrder(nets.value());
+                return nets;
+            }));
+        },
+    };
+    runTasks(sections);
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 // plain functions of readers/ and schematic/, which know nothing of threads (base/parallel.h).
 //
 //   pads: the parts, then their order  ‖  the nets, then their order
-//   pro:  the workbook  ‖  the netlist: pre-check, pin names, nets, the nets' order;
-//         then the designators' order
+//   pro:  the workbook  ‖  the netlist: pre-check, read, then pin names  ‖  nets, the nets'
+//         order; then the designators' order
 //   both: pin assignment, merge and document, each spread over every thread (the document's
 //         pieces handed on in order)
 

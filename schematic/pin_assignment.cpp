@@ -26,9 +26,11 @@ PinAssignment::PinAssignment(const PartTable& parts, const NetTable& nets, std::
             }
         }
     };
-    // next[range][part]: the range's count of the part's pins, then where it places the next one.
-    std::vector<std::vector<uint32_t>> next(ranges, std::vector<uint32_t>(parts.size(), 0));
+    // next[range][part]: the range's count of the part's pins, then where it places the next one;
+    // each range's counts are made on the thread that fills them.
+    std::vector<std::vector<uint32_t>> next(ranges);
     loop.forEachIndex(ranges, [&](std::size_t range) {
+        next[range].assign(parts.size(), 0);
         forEachOwnedPin(range, [&](uint32_t, const PinRef&, const PinOwner& owner) { ++next[range][owner.part]; });
     });
     firstUse_.assign(parts.size() + 1, 0);
