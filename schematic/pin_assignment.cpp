@@ -27,8 +27,9 @@ PinAssignment::PinAssignment(const PartTable& parts, const NetTable& nets, std::
         }
     };
     // next[range][part]: the range's count of the part's pins, then where it places the next one;
-    // each range's counts are made on the thread that fills them.
+    // the room for them is taken here, and zeroed by the thread that fills it.
     std::vector<std::vector<uint32_t>> next(ranges);
+    for (std::vector<uint32_t>& counts : next) counts.reserve(parts.size());
     loop.forEachIndex(ranges, [&](std::size_t range) {
         next[range].assign(parts.size(), 0);
         forEachOwnedPin(range, [&](uint32_t, const PinRef&, const PinOwner& owner) { ++next[range][owner.part]; });
